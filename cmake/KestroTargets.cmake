@@ -1,0 +1,42 @@
+# Every deliverable lands in one folder laid out like an installation, so the build runs in
+# place: programs, shared libraries, stand-in programs, skin and data side by side.
+set(KESTRO_STAGE_DIR "${CMAKE_BINARY_DIR}/Kestro")
+set(KESTRO_TEST_DIR "${CMAKE_BINARY_DIR}/tests")
+file(MAKE_DIRECTORY "${KESTRO_STAGE_DIR}")
+
+# A deliverable: finds its siblings beside itself wherever the folder is copied.
+function(kestro_deliverable target)
+  set_target_properties(${target} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY "${KESTRO_STAGE_DIR}"
+    LIBRARY_OUTPUT_DIRECTORY "${KESTRO_STAGE_DIR}"
+    BUILD_WITH_INSTALL_RPATH ON
+    INSTALL_RPATH "$ORIGIN")
+endfunction()
+
+# A GoogleTest program. It runs from the test folder; modules loaded at run time by name
+# (the cipher library) are found through its run path in the staging folder.
+function(kestro_test target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  set_target_properties(${target} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY "${KESTRO_TEST_DIR}"
+    BUILD_RPATH "${KESTRO_STAGE_DIR}")
+  add_test(NAME ${target} COMMAND ${target})
+  set_tests_properties(${target} PROPERTIES ENVIRONMENT "KESTRO_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
+
+# A libFuzzer target, built only with KESTRO_FUZZ (clang).
+function(kestro_fuzzer target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
+  if(NOT KESTRO_FUZZ)
+    return()
+  endif()
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  target_include_directories(${target} PRIVATE ${ARG_INCLUDES})
+  target_link_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)
+  set_target_properties(${target} PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/fuzz"
+    BUILD_RPATH "${KESTRO_STAGE_DIR}")
+endfunction()

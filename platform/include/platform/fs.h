@@ -1,0 +1,36 @@
+// Files and folders. Paths are ANSI text; '\' and '/' both separate folders.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform::fs {
+
+// The host's folder separator, for paths the product builds.
+char Separator();
+
+// True when anything (file, folder, link target) exists at `path`.
+bool Exists(std::string_view path);
+
+// True when `path` is a folder.
+bool IsDirectory(std::string_view path);
+
+// Creates one folder; its parent must exist. False when it cannot be created or exists.
+bool CreateDirectory(std::string_view path);
+
+// Removes a file. False when it is missing or cannot be removed.
+bool DeleteFile(std::string_view path);
+
+// Creates the file or cuts it to zero length. False when it cannot be opened.
+bool TruncateFile(std::string_view path);
+
+// Appends `bytes` to the file (created when missing) in one write, so that lines appended
+// by several threads or processes at once are never interleaved. False on failure.
+bool AppendToFile(std::string_view path, std::string_view bytes);
+
+// The folder of the module (program or shared library) this copy of the layer is linked
+// into, ending with the separator: the install folder. Computed once; at most 1023 bytes
+// (empty when the real path is longer).
+const std::string& InstallDirectory();
+
+}  // namespace platform::fs

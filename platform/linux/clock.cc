@@ -1,0 +1,49 @@
+#include "platform/clock.h"
+
+#include <time.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace platform::clock {
+namespace {
+
+double ReadScale() {
+  const char* text = std::getenv("KESTRO_TIME_SCALE");
+  if (text == nullptr || *text == '\0') return 1.0;
+  char* end = nullptr;
+  double scale = std::strtod(text, &end);
+  if (end == text || *end != '\0' || !(scale > 0.0) || scale > 1000.0) return 1.0;
+  return scale;
+}
+
+}  // namespace
+
+double TimeScale() {
+  static const double scale = ReadScale();
+  return scale;
+}
+
+void Sleep(std::uint32_t milliseconds) {
+  std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(milliseconds * TimeScale()));
+}
+
+std::uint32_t TickCount() {
+  static const auto start = std::chrono::steady_clock::now();
+  std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(elapsed.count() / TimeScale()));
+}
+
+LocalTime Now() {
+  auto now = std::chrono::system_clock::now();
+  time_t seconds = std::chrono::system_clock::to_time_t(now);
+  auto millisecond = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000;
+  struct tm parts {};
+  ::localtime_r(&seconds, &parts);
+  return {parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday, parts.tm_hour,
+          parts.tm_min,         parts.tm_sec,     static_cast<int>(millisecond)};
+}
+
+}  // namespace platform::clock

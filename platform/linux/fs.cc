@@ -1,0 +1,84 @@
+#include "platform/fs.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "host_path.h"
+
+namespace platform::fs {
+namespace {
+
+using linux_host::HostPath;
+
+constexpr size_t kMaxInstallDirectory = 1023;
+
+// Retries a write cut short by a signal or a full pipe until all bytes are out.
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
+}
+
+std::string ComputeInstallDirectory() {
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<const void*>(&ComputeInstallDirectory), &info) == 0 ||
+      info.dli_fname == nullptr) {
+    return {};
+  }
+  char* real = ::realpath(info.dli_fname, nullptr);
+  if (real == nullptr) return {};
+  std::string path(real);
+  ::free(real);
+  std::string directory = linux_host::AnsiPath(path.substr(0, path.rfind('/') + 1));
+  if (directory.size() > kMaxInstallDirectory) return {};
+  return directory;
+}
+
+}  // namespace
+
+char Separator() { return '/'; }
+
+bool Exists(std::string_view path) {
+  struct stat st {};
+  return ::stat(HostPath(path).c_str(), &st) == 0;
+}
+
+bool IsDirectory(std::string_view path) {
+  struct stat st {};
+  return ::stat(HostPath(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool CreateDirectory(std::string_view path) { return ::mkdir(HostPath(path).c_str(), 0755) == 0; }
+
+bool DeleteFile(std::string_view path) { return ::unlink(HostPath(path).c_str()) == 0; }
+
+bool TruncateFile(std::string_view path) {
+  int fd = ::open(HostPath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+bool AppendToFile(std::string_view path, std::string_view bytes) {
+  int fd = ::open(HostPath(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = WriteAll(fd, bytes);
+  return ::close(fd) == 0 && ok;
+}
+
+const std::string& InstallDirectory() {
+  static const std::string directory = ComputeInstallDirectory();
+  return directory;
+}
+
+}  // namespace platform::fs

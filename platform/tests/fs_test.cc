@@ -1,0 +1,83 @@
+#include "platform/fs.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "testing/temp_dir.h"
+
+namespace {
+
+namespace fs = platform::fs;
+using testing_support::TempDir;
+
+std::string Contents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+TEST(Fs, BackslashesSeparateFoldersAndGbkTrailBytesDoNot) {
+  TempDir dir;
+  // 誠 is D5 5C in GBK: its trail byte is a backslash, yet it names one folder.
+  std::string name = dir.File("") + "a\\誠";
+  ASSERT_TRUE(fs::CreateDirectory(dir.File("a")));
+  ASSERT_TRUE(fs::CreateDirectory(name));
+  EXPECT_TRUE(fs::IsDirectory(name));
+  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "a" / u8"誠"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "a"),
+                          std::filesystem::directory_iterator()), 1);
+}
+
+TEST(Fs, FileOperationsReportWhatHappened) {
+  TempDir dir;
+  std::string file = dir.File("x.log");
+  EXPECT_FALSE(fs::Exists(file));
+  EXPECT_FALSE(fs::DeleteFile(file));
+  ASSERT_TRUE(fs::AppendToFile(file, "one\r\n"));
+  ASSERT_TRUE(fs::AppendToFile(file, "two\r\n"));
+  EXPECT_EQ(Contents(file), "one\r\ntwo\r\n");
+  EXPECT_TRUE(fs::Exists(file));
+  EXPECT_FALSE(fs::IsDirectory(file));
+  EXPECT_FALSE(fs::CreateDirectory(file)) << "something exists there";
+  ASSERT_TRUE(fs::TruncateFile(file));
+  EXPECT_EQ(Contents(file), "");
+  EXPECT_TRUE(fs::DeleteFile(file));
+  EXPECT_FALSE(fs::Exists(file));
+  EXPECT_FALSE(fs::AppendToFile(dir.File("missing/x.log"), "lost")) << "folder missing";
+  EXPECT_FALSE(fs::CreateDirectory(dir.File("missing/child"))) << "parent missing";
+}
+
+TEST(Fs, AppendsFromManyThreadsStayWhole) {
+  TempDir dir;
+  std::string file = dir.File("lines.log");
+  const std::string line = std::string(700, 'x') + "\r\n";
+  std::vector<std::thread> writers;
+  for (int t = 0; t < 8; ++t) {
+    writers.emplace_back([&] {
+      for (int i = 0; i < 200; ++i) fs::AppendToFile(file, line);
+    });
+  }
+  for (auto& w : writers) w.join();
+  std::string all = Contents(file);
+  ASSERT_EQ(all.size(), line.size() * 8 * 200);
+  for (size_t at = 0; at < all.size(); at += line.size()) {
+    ASSERT_EQ(all.compare(at, line.size(), line), 0) << "line at byte " << at;
+  }
+}
+
+TEST(Fs, InstallDirectoryIsTheProgramsFolderWithASeparator) {
+  const std::string& install = fs::InstallDirectory();
+  ASSERT_FALSE(install.empty());
+  EXPECT_EQ(install.back(), fs::Separator());
+  auto program = std::filesystem::canonical("/proc/self/exe");
+  EXPECT_EQ(install, program.parent_path().string() + "/");
+}
+
+}  // namespace

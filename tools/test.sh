@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs the whole test suite.
+#   tools/test.sh             the normal build, in build/
+#   tools/test.sh --sanitize  with AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan/
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+"$top/tools/install-deps.sh"
+
+build="$top/build"
+options=()
+if [[ "${1:-}" == "--sanitize" ]]; then
+  build="$top/build-asan"
+  options+=(-DKESTRO_SANITIZE=ON -DKESTRO_BENCHMARKS=OFF)
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1"
+  export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+fi
+cmake -S "$top" -B "$build" -G Ninja "${options[@]}"
+cmake --build "$build"
+ctest --test-dir "$build" --output-on-failure --timeout 600
