@@ -14,7 +14,8 @@ function(kestro_deliverable target)
 endfunction()
 
 # A GoogleTest program. It runs from the test folder; modules loaded at run time by name
-# (the cipher library) are found through its run path in the staging folder.
+# (the cipher library) are found in the staging folder through its run path, and under CTest
+# through LD_LIBRARY_PATH too: the sanitizers' dlopen interceptor hides the caller's run path.
 function(kestro_test target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${target} ${ARG_SOURCES})
@@ -23,7 +24,7 @@ function(kestro_test target)
     RUNTIME_OUTPUT_DIRECTORY "${KESTRO_TEST_DIR}"
     BUILD_RPATH "${KESTRO_STAGE_DIR}")
   add_test(NAME ${target} COMMAND ${target})
-  set_tests_properties(${target} PROPERTIES ENVIRONMENT "KESTRO_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  set_tests_properties(${target} PROPERTIES ENVIRONMENT "LD_LIBRARY_PATH=${KESTRO_STAGE_DIR}")
 endfunction()
 
 # A libFuzzer target, built only with KESTRO_FUZZ (clang).

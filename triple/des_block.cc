@@ -28,7 +28,8 @@ constexpr auto kSpBoxes = [] {
 }();
 
 // E needs no table: each S-box reads six neighbouring bits of R (wrapping around), so two
-// rotations of R put all eight groups in Subkey layout, less the two high bits of each byte.
+// rotations of R put all eight groups in Subkey layout. The two high bits of each byte are
+// left over; each look-up masks them off.
 constexpr std::uint32_t OddGroups(std::uint32_t right) { return std::rotr(right, 3); }
 constexpr std::uint32_t EvenGroups(std::uint32_t right) { return std::rotl(right, 1); }
 

@@ -5,23 +5,16 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 #include <vector>
 
+#include "testing/files.h"
 #include "testing/temp_dir.h"
 
 namespace {
 
 namespace fs = platform::fs;
 using testing_support::TempDir;
-
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 TEST(Fs, BackslashesSeparateFoldersAndGbkTrailBytesDoNot) {
   TempDir dir;
@@ -42,12 +35,12 @@ TEST(Fs, FileOperationsReportWhatHappened) {
   EXPECT_FALSE(fs::DeleteFile(file));
   ASSERT_TRUE(fs::AppendToFile(file, "one\r\n"));
   ASSERT_TRUE(fs::AppendToFile(file, "two\r\n"));
-  EXPECT_EQ(Contents(file), "one\r\ntwo\r\n");
+  EXPECT_EQ(testing_support::ReadFileBytes(file), "one\r\ntwo\r\n");
   EXPECT_TRUE(fs::Exists(file));
   EXPECT_FALSE(fs::IsDirectory(file));
   EXPECT_FALSE(fs::CreateDirectory(file)) << "something exists there";
   ASSERT_TRUE(fs::TruncateFile(file));
-  EXPECT_EQ(Contents(file), "");
+  EXPECT_EQ(testing_support::ReadFileBytes(file), "");
   EXPECT_TRUE(fs::DeleteFile(file));
   EXPECT_FALSE(fs::Exists(file));
   EXPECT_FALSE(fs::AppendToFile(dir.File("missing/x.log"), "lost")) << "folder missing";
@@ -65,7 +58,7 @@ TEST(Fs, AppendsFromManyThreadsStayWhole) {
     });
   }
   for (auto& w : writers) w.join();
-  std::string all = Contents(file);
+  std::string all = testing_support::ReadFileBytes(file);
   ASSERT_EQ(all.size(), line.size() * 8 * 200);
   for (size_t at = 0; at < all.size(); at += line.size()) {
     ASSERT_EQ(all.compare(at, line.size(), line), 0) << "line at byte " << at;

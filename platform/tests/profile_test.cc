@@ -7,23 +7,16 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 #include <vector>
 
+#include "testing/files.h"
 #include "testing/temp_dir.h"
 
 namespace {
 
 namespace profile = platform::profile;
 using testing_support::TempDir;
-
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 void Put(const std::string& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
@@ -102,13 +95,13 @@ TEST_F(ProfileTest, WritesKeepEverythingElse) {
   ASSERT_TRUE(profile::WriteString(file_, "A", "X", "10"));
   ASSERT_TRUE(profile::WriteString(file_, "a", "new", "3"));
   ASSERT_TRUE(profile::WriteString(file_, "c", "z", "4"));
-  EXPECT_EQ(Contents(file_),
+  EXPECT_EQ(testing_support::ReadFileBytes(file_),
             "; comment\r\n[a]\r\nX=10\r\nnew=3\r\n\r\n[b]\r\ny=2\r\n[c]\r\nz=4\r\n");
 }
 
 TEST_F(ProfileTest, FirstWriteCreatesTheFileForItsOwnerOnly) {
   ASSERT_TRUE(profile::WriteString(file_, "status", "endflag", "0"));
-  EXPECT_EQ(Contents(file_), "[status]\r\nendflag=0\r\n");
+  EXPECT_EQ(testing_support::ReadFileBytes(file_), "[status]\r\nendflag=0\r\n");
   struct stat st {};
   ASSERT_EQ(::stat(file_.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -125,7 +118,7 @@ TEST_F(ProfileTest, RefusesWritesThatWouldCorruptOrCannotLand) {
   EXPECT_FALSE(profile::WriteString(dir_.File("missing/user.ini"), "s", "k", "v"));
   ::chmod(file_.c_str(), 0400);
   EXPECT_FALSE(profile::WriteString(file_, "s", "k", "changed")) << "a read-only file stays as it is";
-  EXPECT_EQ(Contents(file_), "[s]\r\nk=v\r\n");
+  EXPECT_EQ(testing_support::ReadFileBytes(file_), "[s]\r\nk=v\r\n");
 }
 
 TEST_F(ProfileTest, ConcurrentWritersInThreadsAndProcessesLoseNothing) {

@@ -1,4 +1,4 @@
-#include <cstring>
+#include <cstddef>
 #include <string_view>
 
 #include "platform/ansi.h"

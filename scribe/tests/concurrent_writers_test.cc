@@ -68,7 +68,7 @@ TEST_F(ConcurrentWritersTest, ThreadsNeverSplitOrLoseALine) {
   }
   threads.clear();  // joins every writer
 
-  EXPECT_TRUE(HasEveryLineWhole(scribe::testing::ReadBytes(RootPath() / "Acc.log"), kThreads));
+  EXPECT_TRUE(HasEveryLineWhole(testing_support::ReadFileBytes(RootPath() / "Acc.log"), kThreads));
 }
 
 TEST_F(ConcurrentWritersTest, ProcessesNeverSplitOrLoseALine) {
@@ -81,7 +81,7 @@ TEST_F(ConcurrentWritersTest, ProcessesNeverSplitOrLoseALine) {
   command += "wait";
   ASSERT_EQ(std::system(command.c_str()), 0);
 
-  EXPECT_TRUE(HasEveryLineWhole(scribe::testing::ReadBytes(RootPath() / "Acc.log"), kProcesses));
+  EXPECT_TRUE(HasEveryLineWhole(testing_support::ReadFileBytes(RootPath() / "Acc.log"), kProcesses));
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace {
 
 using scribe::testing::LogFolderTest;
 using scribe::testing::LogLines;
-using scribe::testing::ReadBytes;
+using testing_support::ReadFileBytes;
 
 // Splits a log line into its time stamp and its message; a failure when it has no stamp.
 std::pair<std::string, std::string> SplitStamp(const std::string& line) {
@@ -35,7 +35,7 @@ TEST_F(ScribeInfoTest, WritesStampMessageAndCrlf) {
   ScribeInfo(Root().c_str(), "Acc.log", "Mode%d 正在创建拨号. (Entry:%s)", 1, "Kestro");
   const std::string after = scribe::FormatStamp(platform::clock::Now());
 
-  const auto lines = LogLines(ReadBytes(LogPath()));
+  const auto lines = LogLines(ReadFileBytes(LogPath()));
   ASSERT_EQ(lines.size(), 1u);
   const auto [stamp, message] = SplitStamp(lines[0]);
   EXPECT_LE(before, stamp);
@@ -50,7 +50,7 @@ TEST_F(ScribeInfoTest, AppendsAfterWhatIsThere) {
   ScribeInfo(Root().c_str(), "Acc.log", "first");
   ScribeInfo(Root().c_str(), "Acc.log", "%s", "second");
 
-  const auto lines = LogLines(ReadBytes(LogPath()));
+  const auto lines = LogLines(ReadFileBytes(LogPath()));
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], "earlier");
   EXPECT_EQ(SplitStamp(lines[1]).second, "first");
@@ -71,7 +71,7 @@ TEST_F(ScribeInfoTest, CutsMessagesAt1023Bytes) {
     const std::string file = std::to_string(c.length) + ".log";
     ScribeInfo(Root().c_str(), file.c_str(), "%s", text.substr(0, c.length).c_str());
 
-    const auto lines = LogLines(ReadBytes(RootPath() / file));
+    const auto lines = LogLines(ReadFileBytes(RootPath() / file));
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(SplitStamp(lines[0]).second, text.substr(0, c.kept));
   }
@@ -95,7 +95,7 @@ TEST_F(ScribeInfoTest, JoinsFolderAndFileWithOneSeparator) {
 
     ScribeInfo(c.dir.c_str(), "Acc.log", "joined");
 
-    const auto lines = LogLines(ReadBytes(c.written));
+    const auto lines = LogLines(ReadFileBytes(c.written));
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(SplitStamp(lines[0]).second, "joined");
   }
@@ -123,7 +123,7 @@ TEST_F(EmptyLogFileTest, EmptiesAFullLogSoTheNextLineComesFirst) {
   EXPECT_EQ(std::filesystem::file_size(RootPath() / "Acc.log"), 0u);
 
   ScribeInfo(Root().c_str(), "Acc.log", "new");
-  const auto lines = LogLines(ReadBytes(RootPath() / "Acc.log"));
+  const auto lines = LogLines(ReadFileBytes(RootPath() / "Acc.log"));
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_EQ(SplitStamp(lines[0]).second, "new");
 }

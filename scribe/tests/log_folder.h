@@ -3,10 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/files.h"
+#include "testing/temp_dir.h"
+
 #include <filesystem>
-#include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,11 +26,6 @@ inline bool StartsWithStamp(std::string_view line) {
     if (!matches) return false;
   }
   return true;
-}
-
-inline std::string ReadBytes(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The lines of a log without their "\r\n"; a failure when the log does not end with one.
@@ -52,26 +48,16 @@ inline std::size_t EntriesBelow(const std::filesystem::path& folder) {
 // A test with a folder of its own under the host's temporary folder, removed afterwards.
 class LogFolderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::random_device random;
-    const auto temp = std::filesystem::temp_directory_path();
-    do {
-      root_ = temp / ("scribe-test-" + std::to_string(random()));
-    } while (!std::filesystem::create_directory(root_));
-  }
-
-  void TearDown() override { std::filesystem::remove_all(root_); }
-
   // The folder as the product writes paths. The host's temporary folder is plain ASCII, so
   // the ANSI spelling and the host's are the same bytes.
-  std::string Root() const { return root_.string(); }
+  std::string Root() const { return folder_.path().string(); }
 
-  const std::filesystem::path& RootPath() const { return root_; }
+  const std::filesystem::path& RootPath() const { return folder_.path(); }
 
-  std::size_t EntriesBelowRoot() const { return EntriesBelow(root_); }
+  std::size_t EntriesBelowRoot() const { return EntriesBelow(folder_.path()); }
 
  private:
-  std::filesystem::path root_;
+  testing_support::TempDir folder_;
 };
 
 }  // namespace scribe::testing

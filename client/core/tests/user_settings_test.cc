@@ -4,11 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 #include <vector>
 
 #include "core/enciphered_text.h"
+#include "testing/files.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -17,12 +17,7 @@ using core::UserSettings;
 
 class UserSettingsTest : public ::testing::Test {
  protected:
-  std::string FileText() const {
-    std::ifstream in(settings_.Path(), std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-  }
+  std::string FileText() const { return testing_support::ReadFileBytes(settings_.Path()); }
 
   testing_support::TempDir dir_;
   UserSettings settings_{dir_.File("user.ini")};
