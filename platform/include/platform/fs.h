@@ -25,7 +25,8 @@ bool DeleteFile(std::string_view path);
 bool TruncateFile(std::string_view path);
 
 // Appends `bytes` to the file (created when missing) in one write, so that lines appended
-// by several threads or processes at once are never interleaved. False on failure.
+// by several threads or processes at once are never interleaved. (Only a write cut short by
+// a full disk or a signal is finished by a second one.) False on failure.
 bool AppendToFile(std::string_view path, std::string_view bytes);
 
 // The folder of the module (program or shared library) this copy of the layer is linked
