@@ -7,7 +7,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include "host_path.h"
+#include "platform/places.h"
 
 namespace platform::fs {
 namespace {
@@ -30,6 +33,10 @@ bool WriteAll(int fd, std::string_view bytes) {
 }
 
 std::string ComputeInstallDirectory() {
+  if (std::string own = places::InstallDirectoryOverride(); !own.empty()) {
+    if (own.back() != '/') own += '/';
+    return own.size() > kMaxInstallDirectory ? std::string() : own;
+  }
   Dl_info info{};
   if (dladdr(reinterpret_cast<const void*>(&ComputeInstallDirectory), &info) == 0 ||
       info.dli_fname == nullptr) {
@@ -61,6 +68,23 @@ bool IsDirectory(std::string_view path) {
 bool CreateDirectory(std::string_view path) { return ::mkdir(HostPath(path).c_str(), 0755) == 0; }
 
 bool DeleteFile(std::string_view path) { return ::unlink(HostPath(path).c_str()) == 0; }
+
+bool ReadFile(std::string_view path, std::string& content) {
+  int fd = ::open(HostPath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  content.clear();
+  char buffer[8192];
+  bool ok = true;
+  for (;;) {
+    ssize_t got = ::read(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) ok = false;
+    if (got <= 0) break;
+    content.append(buffer, static_cast<size_t>(got));
+  }
+  ::close(fd);
+  return ok;
+}
 
 bool TruncateFile(std::string_view path) {
   int fd = ::open(HostPath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

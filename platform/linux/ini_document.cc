@@ -80,12 +80,28 @@ std::optional<size_t> IniDocument::FindKey(const Span& span, std::string_view ke
 }
 
 std::optional<std::string> IniDocument::Find(std::string_view section, std::string_view key) const {
+  auto raw = FindRaw(section, key);
+  if (!raw) return std::nullopt;
+  return std::string(Unquote(Trim(*raw)));
+}
+
+std::optional<std::string> IniDocument::FindRaw(std::string_view section, std::string_view key) const {
   auto span = FindSection(section);
   if (!span) return std::nullopt;
   auto line = FindKey(*span, key);
   if (!line) return std::nullopt;
   std::string_view text = lines_[*line];
-  return std::string(Unquote(Trim(text.substr(text.find('=') + 1))));
+  return std::string(text.substr(text.find('=') + 1));
+}
+
+bool IniDocument::HasSection(std::string_view section) const { return FindSection(section).has_value(); }
+
+std::vector<std::string> IniDocument::SectionNames() const {
+  std::vector<std::string> names;
+  for (const std::string& line : lines_) {
+    if (auto name = SectionName(line)) names.emplace_back(*name);
+  }
+  return names;
 }
 
 void IniDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
@@ -105,6 +121,19 @@ void IniDocument::Set(std::string_view section, std::string_view key, std::strin
   size_t at = span->end;
   while (at > span->begin + 1 && Trim(lines_[at - 1]).empty()) --at;
   lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(entry));
+}
+
+void IniDocument::AddSection(std::string_view section) {
+  if (!FindSection(section)) lines_.push_back("[" + std::string(section) + "]");
+}
+
+bool IniDocument::Erase(std::string_view section, std::string_view key) {
+  auto span = FindSection(section);
+  if (!span) return false;
+  auto line = FindKey(*span, key);
+  if (!line) return false;
+  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(*line));
+  return true;
 }
 
 std::string IniDocument::Text() const {

@@ -18,9 +18,23 @@ class IniDocument {
   // quotes are removed.
   std::optional<std::string> Find(std::string_view section, std::string_view key) const;
 
+  // The text after the key's '=' exactly as stored: nothing trimmed, no quotes removed.
+  std::optional<std::string> FindRaw(std::string_view section, std::string_view key) const;
+
+  bool HasSection(std::string_view section) const;
+
+  // The names of the sections, in the order of the file (a name used twice is listed twice).
+  std::vector<std::string> SectionNames() const;
+
   // Replaces the key's value, or adds the key at the end of its section, or adds the
   // section at the end of the file.
   void Set(std::string_view section, std::string_view key, std::string_view value);
+
+  // Adds an empty section at the end of the file, unless a section of that name exists.
+  void AddSection(std::string_view section);
+
+  // Removes the line of the key found as Find finds it; false when there is none.
+  bool Erase(std::string_view section, std::string_view key);
 
   // The whole file, every line ended with CR LF.
   std::string Text() const;

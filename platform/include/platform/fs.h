@@ -21,6 +21,9 @@ bool CreateDirectory(std::string_view path);
 // Removes a file. False when it is missing or cannot be removed.
 bool DeleteFile(std::string_view path);
 
+// The whole content of a file. False when it is missing or cannot be read.
+bool ReadFile(std::string_view path, std::string& content);
+
 // Creates the file or cuts it to zero length. False when it cannot be opened.
 bool TruncateFile(std::string_view path);
 
@@ -30,8 +33,8 @@ bool TruncateFile(std::string_view path);
 bool AppendToFile(std::string_view path, std::string_view bytes);
 
 // The folder of the module (program or shared library) this copy of the layer is linked
-// into, ending with the separator: the install folder. Computed once; at most 1023 bytes
-// (empty when the real path is longer).
+// into, ending with the separator: the install folder (KESTRO_INSTALL_DIR overrides it, see
+// places.h). Computed once; at most 1023 bytes (empty when the real path is longer).
 const std::string& InstallDirectory();
 
 }  // namespace platform::fs

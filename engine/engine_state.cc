@@ -1,0 +1,54 @@
+#include "engine_state.h"
+
+#include <algorithm>
+
+namespace engine {
+
+EngineState& State() {
+  static EngineState state;
+  return state;
+}
+
+EngineState::Lists EngineState::GetLists() const {
+  std::lock_guard lock(mutex_);
+  return lists_;
+}
+
+void EngineState::SetLists(Lists lists) {
+  std::lock_guard lock(mutex_);
+  lists_ = std::move(lists);
+}
+
+AttemptPtr EngineState::BeginAttempt(int requestedMode, int tunnelKind) {
+  std::lock_guard lock(mutex_);
+  auto attempt = std::make_shared<Attempt>(generation_.load() + 1, requestedMode, tunnelKind);
+  std::erase_if(attempts_, [](const std::weak_ptr<Attempt>& a) {
+    auto live = a.lock();
+    return !live || live->Stopped();
+  });
+  attempts_.push_back(attempt);
+  generation_.store(attempt->generation());
+  return attempt;
+}
+
+std::vector<AttemptPtr> EngineState::AttemptsUpTo(std::uint64_t generation) {
+  std::lock_guard lock(mutex_);
+  std::vector<AttemptPtr> found;
+  for (const auto& weak : attempts_) {
+    auto attempt = weak.lock();
+    if (attempt && !attempt->Stopped() && attempt->generation() <= generation) found.push_back(attempt);
+  }
+  return found;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+bool EngineState::Idle() const {
+  std::lock_guard lock(mutex_);
+  return std::all_of(attempts_.begin(), attempts_.end(),
+                     [](const std::weak_ptr<Attempt>& a) { return a.expired(); });
+}
+
+}  // namespace engine

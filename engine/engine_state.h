@@ -1,0 +1,54 @@
+// The engine's process-wide state: what the last start call asked for, the lists it passed,
+// the 64-bit probe's flag and the attempts. Threads of the engine and the client's calls
+// share it; each field is read and written whole.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "attempt.h"
+
+namespace engine {
+
+class EngineState {
+ public:
+  std::atomic<int> callKind{-1};         // 0 smart, 1 game
+  std::atomic<int> routingCallKind{-1};  // copied by the dial routine for the routes
+  std::atomic<int> loginFlag{0};
+  std::atomic<int> routingLoginFlag{-1};
+  std::atomic<int> requestedMode{0};
+  std::atomic<int> currentTunnelKind{0};
+  std::atomic<int> win10x64Flag{0};
+  std::atomic<void*> uiHandle{nullptr};
+
+  struct Lists {
+    std::string loginForSetUp;
+    std::string loginForRemoval;
+    std::string game;
+  };
+  Lists GetLists() const;
+  void SetLists(Lists lists);
+
+  // Makes a new attempt the current one; older attempts stay alive until they end.
+  AttemptPtr BeginAttempt(int requestedMode, int tunnelKind);
+  std::uint64_t CurrentGeneration() const { return generation_.load(); }
+
+  // Every attempt started up to `generation` that has not yet been stopped.
+  std::vector<AttemptPtr> AttemptsUpTo(std::uint64_t generation);
+
+  // True when no attempt is alive: no dial routine or attempt timer holds one.
+  bool Idle() const;
+
+ private:
+  mutable std::mutex mutex_;
+  Lists lists_;
+  std::vector<std::weak_ptr<Attempt>> attempts_;
+  std::atomic<std::uint64_t> generation_{0};
+};
+
+EngineState& State();
+
+}  // namespace engine

@@ -1,0 +1,12 @@
+// The engine's routes into the tunnel.
+#pragma once
+
+namespace engine {
+
+// Adds the routes of the last start call; 0 once the set-up has run.
+int AddRoutes();
+
+// Removes what the engine added; true when the route table was read and walked.
+bool RemoveRoutes();
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#include "start.h"
+
+#include <thread>
+
+#include "attempt_timer.h"
+#include "dial_routine.h"
+#include "engine_log.h"
+#include "engine_state.h"
+#include "mode_table.h"
+#include "platform/clock.h"
+#include "win10_probe.h"
+
+namespace engine {
+
+void StartAcceleration(const StartCall& call) {
+  EngineState& state = State();
+  state.loginFlag = call.loginFlag;
+  // A start call only ever raises the flag; the explicit probe export also lowers it.
+  if (ProbeWin10x64()) state.win10x64Flag = 1;
+  CreateLogFolder();
+
+  EngineState::Lists lists = state.GetLists();
+  lists.loginForSetUp = lists.loginForRemoval = call.loginList;
+  if (call.game) lists.game = call.gameList;
+  state.SetLists(std::move(lists));
+
+  state.callKind = call.game ? 1 : 0;
+  state.requestedMode = call.mode;
+  state.currentTunnelKind = call.mode;
+  if (call.game) platform::clock::Sleep(1000);
+  Log(call.game ? "正在准进行游戏加速 Mode%d" : "正在准进行智能加速 Mode%d", call.mode + 1);
+
+  const std::optional<ModeRow> row = FindMode(call.mode);
+  const int tunnelKind = row ? row->tunnelKind : call.mode;
+  AttemptPtr attempt = state.BeginAttempt(call.mode, tunnelKind);
+  if (!row) return;
+
+  DialRequest request;
+  request.entryName.Assign(row->entryName);
+  request.serverAddress.Assign(call.serverAddress);
+  request.userName.Assign(call.userName);
+  request.password.Assign(call.password);
+  request.tunnelKind = row->tunnelKind;
+  request.callKind = state.callKind;
+  request.loginFlag = (call.game || call.mode == kAutomaticMode) ? call.loginFlag : 0;
+  request.attempt = attempt;
+  state.currentTunnelKind = tunnelKind;
+
+  const bool console = row->consoleOnWin10x64 && state.win10x64Flag == 1;
+  std::thread(console ? RunConsoleDial : RunRasDial, std::move(request)).detach();
+
+  platform::clock::Sleep(10);
+  if (row->timer) std::thread(RunAttemptTimer, attempt, *row->timer).detach();
+}
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+// The start of an acceleration, shared by the smart and the game start calls.
+#pragma once
+
+#include <string>
+
+namespace engine {
+
+struct StartCall {
+  bool game = false;
+  std::string serverAddress;
+  std::string userName;
+  std::string password;
+  int mode = 0;
+  int loginFlag = 0;
+  std::string gameList;  // game starts only
+  std::string loginList;
+};
+
+// Records the request, logs it, and for modes 0..3 starts the dial routine and the mode's
+// attempt timer on threads of their own. Returns without waiting for the dial.
+void StartAcceleration(const StartCall& call);
+
+}  // namespace engine

@@ -1,0 +1,175 @@
+// The engine through its exports, with the scripted dialer playing the node.
+#include <gtest/gtest.h>
+
+#include "engine/dialnet.h"
+#include "engine_fixture.h"
+#include "platform/clock.h"
+#include "platform/ras.h"
+
+namespace engine_test {
+namespace {
+
+constexpr const char* kServer = "198.18.1.1";
+constexpr const char* kConnectSoon = "state 0 10\nstate 5 10\nconnected ppp0 198.18.9.2 50\n";
+
+void Smart(int mode, const char* password = "pw") { SmartAcceleration(kServer, "player", password, mode, 0, ""); }
+
+using ExportsTest = EngineTest;
+
+TEST_F(ExportsTest, ANotifiedErrorEndsAFixedModeAttemptAtOnce) {
+  WriteScript(kServer, "state 0 10\nerror 691 50\nsilence\n");
+  Smart(1);
+  ASSERT_TRUE(WaitUntil([] { return Status("Errorcode") == "691"; }));
+  ASSERT_TRUE(WaitUntil([] { return Status("endflag") == "1"; }));
+  EXPECT_TRUE(LogHas("ERROR:691 - " + platform::ras::ErrorText(691)));
+  EXPECT_FALSE(LogHas("正在准备挂断连接")) << "the attempt timer has not ended it";
+}
+
+TEST_F(ExportsTest, TheAutomaticModeLeavesAnErrorToItsTimer) {
+  WriteScript(kServer, "error 691 10\nsilence\n");
+  const std::uint32_t start = platform::clock::TickCount();
+  Smart(3);
+  ASSERT_TRUE(WaitUntil([] { return Status("Errorcode") == "691"; }));
+  EXPECT_EQ(Status("endflag"), "0");
+  ASSERT_TRUE(WaitUntil([] { return Status("endflag") == "1"; }));
+  EXPECT_GE(platform::clock::TickCount() - start, 5000u) << "only timer 1 ends it";
+  ASSERT_TRUE(WaitUntil([] { return LogHas("Mode1 已断开. (Entry:Kestro)"); }))
+      << "timer 1 stops the attempt, which hangs up";
+}
+
+TEST_F(ExportsTest, NoAnswerTimesOutWithItsOwnCode) {
+  WriteScript(kServer, "silence\n");
+  Smart(0);
+  ASSERT_TRUE(WaitUntil([] { return Status("Errorcode") == "连接超时"; }));
+  EXPECT_EQ(Status("endflag"), "1");
+  EXPECT_TRUE(LogHas("Mode1 连接超时...  (ERROR:258  Entry:Kestro)"));
+}
+
+TEST_F(ExportsTest, AConnectionReportsItsTunnelKind) {
+  struct Case {
+    int mode;
+    const char* kind;
+    const char* entry;
+  } cases[] = {{0, "0", "Kestro"}, {1, "1", "Kestro_M2"}, {2, "2", "Kestro_M3"}, {3, "0", "Kestro"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    ResetInstallation();
+    WriteScript(kServer, kConnectSoon);
+    Smart(c.mode);
+    ASSERT_TRUE(WaitUntil([] { return Status("issuccess") == "1"; }));
+    EXPECT_EQ(Status("endflag"), "1");
+    EXPECT_EQ(Status("加速模式"), c.kind);
+    EXPECT_TRUE(LogHas("连接成功建立"));
+    EXPECT_NE(DialerLog(kServer).find(c.entry), std::string::npos);
+    StopAndWaitIdle();
+  }
+}
+
+TEST_F(ExportsTest, AStateTheNotifierDoesNotNameMeansTheDialGotThrough) {
+  WriteScript(kServer, "state 24 10\nsilence\n");
+  Smart(1);
+  ASSERT_TRUE(WaitUntil([] { return Status("speedsuccess") == "1"; }));
+  EXPECT_TRUE(LogHas("未知状态 = 24"));
+}
+
+TEST_F(ExportsTest, AttemptTimersEndOnlyAnAttemptThatDidNotConnect) {
+  struct Case {
+    const char* name;
+    int mode;
+    const char* script;
+    bool hungUp;        // the timer stopped the attempt
+    const char* entry;
+  } cases[] = {
+      {"L2TP silent: timer 2 ends and hangs up", 1, "silence\n", true, "Kestro_M2"},
+      {"L2TP connected at 6 s: timer 2 does nothing", 1, "connected ppp0 198.18.9.2 6000\n", false, "Kestro_M2"},
+      {"PPTP silent: timer 3 ends without a stop", 2, "silence\n", false, "Kestro_M3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetInstallation();
+    WriteScript(kServer, c.script);
+    const std::uint32_t start = platform::clock::TickCount();
+    Smart(c.mode);
+    WaitScaled(start, 9000);
+    EXPECT_EQ(Status("endflag"), "1");
+    std::string hangUp = std::string("Mode") + std::to_string(c.mode + 1) + " 正在准备挂断连接 (Entry:" + c.entry + ")";
+    if (c.hungUp) {
+      EXPECT_TRUE(WaitUntil([&] { return LogHas(hangUp); }));
+    } else {
+      EXPECT_FALSE(LogHas(hangUp));
+    }
+    StopAndWaitIdle();
+  }
+}
+
+TEST_F(ExportsTest, AReplacedAttemptsTimerLeavesTheNewOneAloneAndStopEndsBoth) {
+  WriteScript(kServer, "silence\n");
+  const std::uint32_t start = platform::clock::TickCount();
+  Smart(1);
+  // The client normally stops first; a late timer 2 of the first attempt must still not
+  // stop the second, and timer 3 of the second never stops it.
+  Smart(2);
+  WaitScaled(start, 9000);
+  EXPECT_FALSE(LogHas("正在准备挂断连接"));
+  EXPECT_EQ(Status("endflag"), "1") << "timer 3 ended the second attempt for the client";
+  StopAndWaitIdle();
+  EXPECT_TRUE(LogHas("Mode2 已断开. (Entry:Kestro_M2)")) << "the stop ends every earlier attempt";
+  EXPECT_TRUE(LogHas("Mode3 已断开. (Entry:Kestro_M3)"));
+}
+
+TEST_F(ExportsTest, AModeOutsideTheTableOnlyLogsTheStart) {
+  Smart(7);
+  EXPECT_EQ(LogText().substr(LogText().find(']') + 1), "正在准进行智能加速 Mode8\r\n");
+  EXPECT_FALSE(std::filesystem::exists(Installed().installDir / "user.ini"));
+}
+
+TEST_F(ExportsTest, AGameStartWaitsOneSecondFirst) {
+  WriteScript(kServer, kConnectSoon);
+  const std::uint32_t start = platform::clock::TickCount();
+  GameAcceleration(kServer, "player", "pw", 1, 1, "1.2.3.0:255.255.255.0", "");
+  EXPECT_GE(platform::clock::TickCount() - start, 1000u);
+  EXPECT_TRUE(LogHas("正在准进行游戏加速 Mode2"));
+}
+
+TEST_F(ExportsTest, StopDisconnectsEveryEntryAndHangsUpANeverConnectedDial) {
+  WriteScript(kServer, "silence\n");
+  Smart(0);
+  ASSERT_TRUE(WaitUntil([] { return LogHas("Mode1 拨号成功. (State:0)"); }));
+  EXPECT_EQ(StopAcceleration(), 1);
+  ASSERT_TRUE(WaitUntil([] { return LogHas("Mode1 已断开. (Entry:Kestro)"); }));
+  EXPECT_TRUE(LogHas("Mode1 正在准备挂断连接 (Entry:Kestro)"));
+  // The stop's disconnect command may have hung up first; the engine's own hang-up then
+  // finds the connection gone, which is no failure of the stop.
+  EXPECT_TRUE(LogHas("Mode1 挂断连接完成 (State:"));
+  for (const char* entry : {"Kestro", "Kestro_M2", "Kestro_M3"}) {
+    std::string command = std::string("cmd /c rasdial ") + entry + " /disconnect";
+    EXPECT_TRUE(WaitUntil([&] { return CommandLog().find(command) != std::string::npos; })) << command;
+  }
+}
+
+TEST_F(ExportsTest, ThePasswordReachesOnlyTheDialer) {
+  const std::string password = "Pa55-w0rd secret";
+  WriteScript(kServer, "expect-password " + password + "\n" + kConnectSoon);
+  Smart(1, password.c_str());
+  ASSERT_TRUE(WaitUntil([] { return Status("issuccess") == "1"; })) << "the dialer got the password";
+  StopAndWaitIdle();
+  for (const std::string& seen : {DialerLog(kServer), CommandLog(), LogText()}) {
+    EXPECT_EQ(seen.find(password), std::string::npos) << seen;
+  }
+}
+
+TEST_F(ExportsTest, OverlongArgumentsAreCutToTheirFields) {
+  const std::string server = "198.18.1.1" + std::string(300, '0');
+  const std::string user(300, 'u');
+  SmartAcceleration(server.c_str(), user.c_str(), "pw", 1, 0, "");
+  ASSERT_TRUE(WaitUntil([] { return LogHas("设置拨号属性"); }));
+  platform::ras::Entry entry;
+  ASSERT_EQ(platform::ras::GetEntryProperties("Kestro_M2", entry), 0);
+  EXPECT_EQ(entry.localPhoneNumber, server.substr(0, 128));
+  platform::ras::DialParams params;
+  ASSERT_EQ(platform::ras::GetEntryDialParams("Kestro_M2", params), 0);
+  EXPECT_EQ(params.userName, user.substr(0, 256));
+}
+
+}  // namespace
+}  // namespace engine_test

@@ -1,0 +1,34 @@
+// Where the system's fixed places live on this host. Every place has one default and one
+// environment override; KESTRO_SYSTEM_ROOT relocates every system-wide place under one
+// folder, so a test or the demo runs the whole system inside a temporary folder.
+//
+//   KESTRO_SYSTEM_ROOT    prefix of every system-wide place            default "/"
+//   KESTRO_DRIVE_ROOT     what "C:\" in a fixed path names             <root>/var/lib/kestro/c
+//   KESTRO_REGISTRY_ROOT  the machine's registry hive (HKLM)           <root>/var/lib/kestro/registry
+//   KESTRO_STATE_DIR      the layer's lasting state (phonebook)        <root>/var/lib/kestro
+//   KESTRO_RUNTIME_DIR    the layer's records of the running system    <root>/run/kestro
+//   KESTRO_USER_DIR       the user's registry hive (HKCU)              $XDG_CONFIG_HOME/kestro or
+//                                                                     $HOME/.config/kestro
+//   KESTRO_DIALER         one dialer program for every VPN kind (tests) unset
+//   KESTRO_INSTALL_DIR    the install folder (tests, demo)              the running module's folder
+//                         (read once, at the first call of fs::InstallDirectory)
+// Paths returned here are ANSI text ending without a separator; folders are not created.
+#pragma once
+
+#include <string>
+
+namespace platform::places {
+
+std::string DriveRoot();
+std::string RegistryRoot();
+std::string UserDirectory();
+std::string StateDirectory();
+std::string RuntimeDirectory();
+
+// The install folder that replaces the running module's, or empty.
+std::string InstallDirectoryOverride();
+
+// The dialer program that replaces every VPN kind's own, or empty.
+std::string DialerOverride();
+
+}  // namespace platform::places

@@ -1,0 +1,123 @@
+// Dialing, hang-up and connection status. A dial starts the entry's dialer program in a
+// session of its own, hands it the request on its standard input and records the
+// connection in the runtime folder; the connection handle is the dialer's PID.
+#include <signal.h>
+#include <unistd.h>
+
+#include <climits>
+
+#include "platform/ras.h"
+#include "ras/child_process.h"
+#include "ras/connection_records.h"
+#include "ras/dial_fields.h"
+#include "ras/dial_watcher.h"
+#include "ras/dialer_program.h"
+#include "ras/process_identity.h"
+#include "ras/ras_places.h"
+
+namespace platform::ras {
+namespace {
+
+using ras_host::ConnectionRecord;
+
+bool FitsRequest(const DialParams& params) {
+  return ras_host::IsEntryName(params.entryName) &&
+         ras_host::FitsLine(params.phoneNumber, ras_host::kMaxPhoneNumber) &&
+         ras_host::FitsLine(params.userName, ras_host::kMaxUserName) &&
+         ras_host::FitsLine(params.password, ras_host::kMaxPassword) &&
+         ras_host::FitsLine(params.domain, ras_host::kMaxDomain);
+}
+
+// What the dialer reads on its standard input; the credentials travel only here.
+std::string DialRequest(const DialParams& params, const Entry& entry, std::string_view server) {
+  return "entry " + params.entryName + "\nstrategy " + std::to_string(entry.vpnStrategy) +
+         "\nserver " + std::string(server) + "\nuser " + params.userName + "\npassword " +
+         params.password + "\ndomain " + params.domain + "\n";
+}
+
+std::optional<ConnectionRecord> RecordOf(Connection connection) {
+  if (connection == 0 || connection > INT_MAX) return std::nullopt;
+  for (ConnectionRecord& record : ras_host::LiveRecords(ras_host::RecordFolder())) {
+    if (static_cast<Connection>(record.pid) == connection) return std::move(record);
+  }
+  return std::nullopt;
+}
+
+long Terminate(const std::optional<ConnectionRecord>& record) {
+  if (!record || !ras_host::TerminateIfSame(record->pid, record->startTime)) return kErrorInvalidHandle;
+  return 0;
+}
+
+// Gives up a dialer that was started but cannot be followed. Nothing of it has been heard,
+// so it is ended at once rather than asked to hang up.
+long Abandon(const ras_host::Child& child) {
+  ::kill(child.pid, SIGKILL);
+  ras_host::WaitChild(child.pid);
+  return kErrorDeviceDoesNotExist;
+}
+
+}  // namespace
+
+long Dial(const DialParams& params, Notifier notifier, Connection& connection) {
+  connection = 0;
+  if (!FitsRequest(params)) return ras_host::kErrorInvalidParameter;
+  Entry entry;
+  if (long error = GetEntryProperties(params.entryName, entry); error != 0) return error;
+  // As the dial-up service does, an empty number means the entry's own.
+  std::string_view server = params.phoneNumber.empty() ? entry.localPhoneNumber : params.phoneNumber;
+
+  std::string program = ras_host::FindDialerProgram(entry.vpnStrategy);
+  std::string folder = ras_host::RecordFolder();
+  // A dialer whose connection could not be recorded could be neither hung up nor watched.
+  if (program.empty() || !ras_host::CreateFolders(folder)) return kErrorDeviceDoesNotExist;
+  std::string recordPath = ras_host::RecordPath(folder, params.entryName);
+  // A new dial of an entry replaces its earlier connection.
+  if (auto earlier = ras_host::LiveRecord(recordPath)) {
+    ras_host::TerminateIfSame(earlier->pid, earlier->startTime);
+  }
+
+  auto child = ras_host::StartChild({program, {}, DialRequest(params, entry, server), {}, true});
+  if (!child) return kErrorDeviceDoesNotExist;
+  ConnectionRecord record;
+  record.pid = child->pid;
+  record.startTime = ras_host::ProcessStartTime(child->pid).value_or(0);
+  record.entryName = params.entryName;
+  if (!ras_host::WriteRecord(recordPath, record)) {
+    ::close(child->output);
+    return Abandon(*child);
+  }
+  if (!ras_host::WatchDialer(child->output, record, recordPath, std::move(notifier))) {
+    ::close(child->output);
+    ras_host::RemoveRecord(recordPath, record);
+    return Abandon(*child);
+  }
+  connection = static_cast<Connection>(child->pid);
+  return 0;
+}
+
+long HangUp(Connection connection) { return Terminate(RecordOf(connection)); }
+
+long HangUpEntry(std::string_view entryName) {
+  if (!ras_host::IsEntryName(entryName)) return kErrorInvalidHandle;
+  return Terminate(ras_host::LiveRecord(ras_host::RecordPath(ras_host::RecordFolder(), entryName)));
+}
+
+long GetConnectStatus(Connection connection, ConnectionStatus& status) {
+  auto record = RecordOf(connection);
+  if (!record) return kErrorInvalidHandle;
+  status.state = record->state;
+  status.error = 0;
+  status.deviceName = record->interfaceName;
+  return 0;
+}
+
+std::vector<ActiveConnection> ActiveConnections() {
+  std::vector<ActiveConnection> connections;
+  for (ConnectionRecord& record : ras_host::LiveRecords(ras_host::RecordFolder())) {
+    connections.push_back({static_cast<Connection>(record.pid), std::move(record.entryName),
+                           std::move(record.interfaceName), std::move(record.address)});
+  }
+  return connections;
+}
+
+}  // namespace platform::ras

@@ -1,0 +1,63 @@
+// cmdIKE ENTRY USER: the console dialer the engine starts, with the password as the first
+// line of its standard input. It runs "rasdial ENTRY USER" from beside itself, handing the
+// password on rasdial's standard input (never on a command line, which every local user can
+// read), with rasdial's output in the system's fixed file C:\3.txt, where the engine reads
+// how the dial went. Its exit status is rasdial's; wrong usage exits with 1.
+#include <cstdio>
+#include <string>
+
+#include "host_path.h"
+#include "platform/fs.h"
+#include "process_resolve.h"
+#include "ras/child_process.h"
+#include "ras/ras_places.h"
+
+namespace {
+
+namespace ras_host = platform::ras_host;
+
+constexpr std::size_t kMaxInputLine = 1024;
+constexpr const char* kOutputFile = "C:\\3.txt";
+
+// The first line of standard input without its line end; at most kMaxInputLine bytes.
+std::string ReadInputLine() {
+  char buffer[kMaxInputLine + 1];
+  if (std::fgets(buffer, sizeof buffer, stdin) == nullptr) return {};
+  std::string line(buffer);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  return line;
+}
+
+// The rasdial beside this program (its executable's folder, else the install folder).
+std::string RasdialProgram() {
+  return platform::linux_host::FindExecutable(
+      "rasdial", {platform::linux_host::RunningProgramFolder(),
+                  platform::linux_host::HostPath(platform::fs::InstallDirectory())});
+}
+
+int Complain(const char* message) {
+  std::fputs(message, stderr);
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) return Complain("用法：cmdIKE 条目名称 用户名（密码从标准输入的第一行读入）\n");
+  std::string password = ReadInputLine();
+
+  std::string output = platform::linux_host::HostPath(kOutputFile);
+  // C:\ always exists on the system; its stand-in folder may not yet.
+  if (!ras_host::CreateFolders(output.substr(0, output.rfind('/')))) {
+    return Complain("无法创建 C:\\3.txt 所在的文件夹\n");
+  }
+  ras_host::ChildRequest request;
+  request.program = RasdialProgram();
+  request.arguments = {argv[1], argv[2]};
+  request.input = password + "\n";
+  request.outputFile = output;
+  auto rasdial = ras_host::StartChild(request);
+  if (!rasdial) return Complain("无法启动 rasdial\n");
+  int status = ras_host::WaitChild(rasdial->pid);
+  return status < 0 ? 1 : status;
+}
