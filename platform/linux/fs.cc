@@ -9,6 +9,7 @@
 
 #include <cerrno>
 
+#include "file_io.h"
 #include "host_path.h"
 #include "platform/places.h"
 
@@ -18,19 +19,6 @@ namespace {
 using linux_host::HostPath;
 
 constexpr size_t kMaxInstallDirectory = 1023;
-
-// Retries a write cut short by a signal or a full pipe until all bytes are out.
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(written));
-  }
-  return true;
-}
 
 std::string ComputeInstallDirectory() {
   if (std::string own = places::InstallDirectoryOverride(); !own.empty()) {
@@ -70,20 +58,10 @@ bool CreateDirectory(std::string_view path) { return ::mkdir(HostPath(path).c_st
 bool DeleteFile(std::string_view path) { return ::unlink(HostPath(path).c_str()) == 0; }
 
 bool ReadFile(std::string_view path, std::string& content) {
-  int fd = ::open(HostPath(path).c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  content.clear();
-  char buffer[8192];
-  bool ok = true;
-  for (;;) {
-    ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) ok = false;
-    if (got <= 0) break;
-    content.append(buffer, static_cast<size_t>(got));
-  }
-  ::close(fd);
-  return ok;
+  auto text = linux_host::ReadWholeFile(HostPath(path));
+  if (!text) return false;
+  content = std::move(*text);
+  return true;
 }
 
 bool TruncateFile(std::string_view path) {
@@ -96,7 +74,7 @@ bool TruncateFile(std::string_view path) {
 bool AppendToFile(std::string_view path, std::string_view bytes) {
   int fd = ::open(HostPath(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) return false;
-  bool ok = WriteAll(fd, bytes);
+  bool ok = linux_host::WriteAll(fd, bytes);
   return ::close(fd) == 0 && ok;
 }
 

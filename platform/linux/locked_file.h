@@ -9,9 +9,6 @@
 
 namespace platform::linux_host {
 
-// The whole file at the host path; nothing when it cannot be read (errno tells why).
-std::optional<std::string> ReadWholeFile(const std::string& path);
-
 enum class RewriteResult {
   kWritten,    // the edited text is on disk
   kUnchanged,  // the edit asked for no write

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "file_io.h"
 #include "host_path.h"
 #include "ini_document.h"
 #include "locked_file.h"

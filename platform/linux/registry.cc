@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <functional>
 
+#include "file_io.h"
 #include "host_path.h"
 #include "locked_file.h"
 #include "platform/places.h"

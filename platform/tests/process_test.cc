@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "testing/scoped_environment.h"
 #include "testing/files.h"
 #include "testing/temp_dir.h"
 
@@ -163,26 +164,7 @@ std::string StageFolder() {
   return std::filesystem::weakly_canonical(std::filesystem::path(TestFolder()) / ".." / "Kestro").string();
 }
 
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = ::getenv(name)) old_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnvironment() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-  ScopedEnvironment(const ScopedEnvironment&) = delete;
-  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing_support::ScopedEnvironment;
 
 // Polls `done` for up to two minutes: a limit only a hang reaches, not a timing assertion.
 template <typename Condition>

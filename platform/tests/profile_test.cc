@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "testing/concurrent_writers.h"
 #include "testing/files.h"
 #include "testing/temp_dir.h"
 
@@ -130,27 +131,7 @@ TEST_F(ProfileTest, ConcurrentWritersInThreadsAndProcessesLoseNothing) {
       profile::WriteString(file_, "s", writer + "_" + std::to_string(i), std::to_string(i));
     }
   };
-  std::vector<pid_t> children;
-  for (int p = 0; p < kProcesses; ++p) {
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      writeKeys("process" + std::to_string(p));
-      ::_exit(0);
-    }
-    children.push_back(pid);
-  }
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) threads.emplace_back(writeKeys, "thread" + std::to_string(t));
-  for (auto& t : threads) t.join();
-  for (pid_t pid : children) {
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
-  std::vector<std::string> writers;
-  for (int t = 0; t < kThreads; ++t) writers.push_back("thread" + std::to_string(t));
-  for (int p = 0; p < kProcesses; ++p) writers.push_back("process" + std::to_string(p));
+  std::vector<std::string> writers = testing_support::RunConcurrentWriters(kThreads, kProcesses, writeKeys);
   for (const std::string& writer : writers) {
     for (int i = 0; i < kKeys; ++i) {
       ASSERT_EQ(profile::ReadString(file_, "s", writer + "_" + std::to_string(i), "lost"),

@@ -14,7 +14,9 @@
 #include <thread>
 #include <vector>
 
+#include "testing/concurrent_writers.h"
 #include "testing/files.h"
+#include "testing/scoped_environment.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -27,27 +29,7 @@ constexpr Hive kMachine = Hive::LocalMachine;
 constexpr Hive kUser = Hive::CurrentUser;
 constexpr const char* kUninstall = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Kestro2.30";
 
-// Sets an environment variable for the life of the object.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = ::getenv(name)) old_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnvironment() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-  ScopedEnvironment(const ScopedEnvironment&) = delete;
-  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using testing_support::ScopedEnvironment;
 
 // Both hives live in a fresh folder: the places follow the environment on every call.
 class RegistryTest : public ::testing::Test {
@@ -336,28 +318,8 @@ TEST_F(RegistryTest, ConcurrentWritersInThreadsAndProcessesLoseNothing) {
       registry::WriteDword(kMachine, "Shared", writer + "_" + std::to_string(i), static_cast<std::uint32_t>(i));
     }
   };
-  std::vector<pid_t> children;
-  for (int p = 0; p < kProcesses; ++p) {
-    pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      writeValues("process" + std::to_string(p));
-      ::_exit(0);
-    }
-    children.push_back(pid);
-  }
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) threads.emplace_back(writeValues, "thread" + std::to_string(t));
-  for (auto& t : threads) t.join();
-  for (pid_t pid : children) {
-    int status = 0;
-    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  }
+  std::vector<std::string> writers = testing_support::RunConcurrentWriters(kThreads, kProcesses, writeValues);
 
-  std::vector<std::string> writers;
-  for (int t = 0; t < kThreads; ++t) writers.push_back("thread" + std::to_string(t));
-  for (int p = 0; p < kProcesses; ++p) writers.push_back("process" + std::to_string(p));
   std::vector<std::string> listed = registry::Subkeys(kMachine, "Writers");
   EXPECT_EQ(listed.size(), writers.size());
   for (const std::string& writer : writers) {

@@ -1,29 +1,17 @@
 #include "dial_script.h"
 
+#include "ras/dialer_reports.h"
+
 namespace scripted_dialer {
 namespace {
 
-std::vector<std::string_view> Words(std::string_view line) {
-  std::vector<std::string_view> words;
-  while (!line.empty()) {
-    std::size_t begin = line.find_first_not_of(" \t");
-    if (begin == std::string_view::npos) break;
-    line.remove_prefix(begin);
-    std::size_t end = line.find_first_of(" \t");
-    words.push_back(line.substr(0, end));
-    line.remove_prefix(end == std::string_view::npos ? line.size() : end);
-  }
-  return words;
-}
+using platform::ras_host::SplitWords;
 
+// A number of the script; a malformed one spoils its line.
 bool Number(std::string_view text, std::uint32_t& number) {
-  if (text.empty() || text.size() > 9) return false;
-  number = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    number = number * 10 + static_cast<std::uint32_t>(c - '0');
-  }
-  return true;
+  auto value = platform::ras_host::ReadProtocolNumber(text);
+  if (value) number = *value;
+  return value.has_value();
 }
 
 std::optional<Step> ParseStep(std::string_view line) {
@@ -34,7 +22,7 @@ std::optional<Step> ParseStep(std::string_view line) {
     step.password = line.substr(kExpectPassword.size());
     return step;
   }
-  std::vector<std::string_view> words = Words(line);
+  std::vector<std::string_view> words = SplitWords(line);
   if (words.size() == 3 && (words[0] == "state" || words[0] == "error")) {
     step.kind = words[0] == "state" ? Step::Kind::State : Step::Kind::Error;
     if (!Number(words[1], step.number) || !Number(words[2], step.delayMilliseconds)) return std::nullopt;

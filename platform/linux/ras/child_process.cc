@@ -9,20 +9,12 @@
 #include <cerrno>
 #include <string_view>
 
+#include "file_io.h"
+
 extern char** environ;
 
 namespace platform::ras_host {
 namespace {
-
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
 
 void CloseIfOpen(int fd) {
   if (fd >= 0) ::close(fd);
@@ -70,7 +62,7 @@ std::optional<Child> StartChild(const ChildRequest& request) {
   // then never leave a write without a reader (and its SIGPIPE) to this process.
   int input[2];
   if (::pipe2(input, O_CLOEXEC) != 0) return std::nullopt;
-  bool written = WriteAll(input[1], request.input);
+  bool written = linux_host::WriteAll(input[1], request.input);
   ::close(input[1]);
   if (!written) {
     ::close(input[0]);

@@ -10,11 +10,20 @@
 #include <cerrno>
 #include <climits>
 
+#include "file_io.h"
 #include "ras/dial_fields.h"
 #include "ras/process_identity.h"
 
 namespace platform::ras_host {
 namespace {
+
+using linux_host::FolderLock;
+using linux_host::FolderOf;
+using linux_host::ReadWholeFile;
+using linux_host::ReplaceFile;
+
+// Records are no secret: any local program may look at what is connected.
+constexpr mode_t kRecordMode = 0644;
 
 constexpr std::string_view kRecordSuffix = ".conn";
 constexpr std::size_t kMaxRecordBytes = 4096;
@@ -45,38 +54,6 @@ std::string HashHex(std::string_view bytes) {
   for (int shift = 56; shift >= 0; shift -= 8) bigEndian += static_cast<char>((hash >> shift) & 0xFF);
   return Hex(bigEndian);
 }
-
-std::string FolderOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Holds an exclusive advisory lock on the records' folder. The folder, not a record, is
-// locked because every write replaces the record file with a new one.
-class FolderLock {
- public:
-  explicit FolderLock(const std::string& folder)
-      : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd_ < 0) return;
-    while (::flock(fd_, LOCK_EX) != 0) {
-      if (errno != EINTR) {
-        ::close(fd_);
-        fd_ = -1;
-        return;
-      }
-    }
-  }
-  ~FolderLock() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  FolderLock(const FolderLock&) = delete;
-  FolderLock& operator=(const FolderLock&) = delete;
-  bool Held() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
 
 std::string Serialize(const ConnectionRecord& record) {
   return "pid=" + std::to_string(record.pid) + "\nstart=" + std::to_string(record.startTime) +
@@ -128,28 +105,6 @@ std::optional<ConnectionRecord> Parse(std::string_view text) {
   return record;
 }
 
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(written));
-  }
-  return true;
-}
-
-// Replaces the file whole; the caller holds the folder's lock.
-bool ReplaceFile(const std::string& path, const std::string& text) {
-  std::string temporary = path + ".XXXXXX";
-  int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return false;
-  bool ok = ::fchmod(fd, 0644) == 0 && WriteAll(fd, text);
-  ok = ::close(fd) == 0 && ok;
-  if (ok && ::rename(temporary.c_str(), path.c_str()) == 0) return true;
-  ::unlink(temporary.c_str());
-  return false;
-}
-
 bool SameProcess(const ConnectionRecord& a, const ConnectionRecord& b) {
   return a.pid == b.pid && a.startTime == b.startTime;
 }
@@ -166,7 +121,7 @@ std::string RecordPath(const std::string& folder, std::string_view entryName) {
 
 bool WriteRecord(const std::string& path, const ConnectionRecord& record) {
   FolderLock lock(FolderOf(path));
-  return lock.Held() && ReplaceFile(path, Serialize(record));
+  return lock.Held() && ReplaceFile(path, Serialize(record), kRecordMode);
 }
 
 bool UpdateRecord(const std::string& path, const ConnectionRecord& owner,
@@ -176,7 +131,7 @@ bool UpdateRecord(const std::string& path, const ConnectionRecord& owner,
   auto record = ReadRecord(path);
   if (!record || !SameProcess(*record, owner)) return false;
   change(*record);
-  return ReplaceFile(path, Serialize(*record));
+  return ReplaceFile(path, Serialize(*record), kRecordMode);
 }
 
 void RemoveRecord(const std::string& path, const ConnectionRecord& owner) {
@@ -187,22 +142,9 @@ void RemoveRecord(const std::string& path, const ConnectionRecord& owner) {
 }
 
 std::optional<ConnectionRecord> ReadRecord(const std::string& path) {
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  std::string text;
-  char buffer[1024];
-  for (;;) {
-    ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    text.append(buffer, static_cast<std::size_t>(got));
-    if (text.size() > kMaxRecordBytes) {
-      ::close(fd);
-      return std::nullopt;
-    }
-  }
-  ::close(fd);
-  return Parse(text);
+  auto text = ReadWholeFile(path);
+  if (!text || text->size() > kMaxRecordBytes) return std::nullopt;
+  return Parse(*text);
 }
 
 std::optional<ConnectionRecord> LiveRecord(const std::string& path) {

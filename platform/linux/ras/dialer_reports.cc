@@ -9,30 +9,6 @@
 namespace platform::ras_host {
 namespace {
 
-std::vector<std::string_view> Words(std::string_view line) {
-  std::vector<std::string_view> words;
-  while (!line.empty()) {
-    std::size_t begin = line.find_first_not_of(" \t");
-    if (begin == std::string_view::npos) break;
-    line.remove_prefix(begin);
-    std::size_t end = line.find_first_of(" \t");
-    words.push_back(line.substr(0, end));
-    line.remove_prefix(end == std::string_view::npos ? line.size() : end);
-  }
-  return words;
-}
-
-std::optional<std::uint32_t> Number(std::string_view text) {
-  if (text.empty() || text.size() > 10) return std::nullopt;
-  std::uint64_t value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return std::nullopt;
-    value = value * 10 + static_cast<std::uint64_t>(c - '0');
-  }
-  if (value > 0xFFFFFFFFu) return std::nullopt;
-  return static_cast<std::uint32_t>(value);
-}
-
 // A name the host accepts for an interface: printable, without '/', ':' or blanks.
 bool IsInterfaceName(std::string_view name) {
   if (name.empty() || name.size() > kMaxInterfaceName || name == "." || name == "..") return false;
@@ -54,17 +30,41 @@ std::optional<std::string> DottedAddress(std::string_view text) {
 
 }  // namespace
 
+std::vector<std::string_view> SplitWords(std::string_view line) {
+  std::vector<std::string_view> words;
+  while (!line.empty()) {
+    std::size_t begin = line.find_first_not_of(" \t");
+    if (begin == std::string_view::npos) break;
+    line.remove_prefix(begin);
+    std::size_t end = line.find_first_of(" \t");
+    words.push_back(line.substr(0, end));
+    line.remove_prefix(end == std::string_view::npos ? line.size() : end);
+  }
+  return words;
+}
+
+std::optional<std::uint32_t> ReadProtocolNumber(std::string_view text) {
+  if (text.empty() || text.size() > 10) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  if (value > 0xFFFFFFFFu) return std::nullopt;
+  return static_cast<std::uint32_t>(value);
+}
+
 std::optional<DialerReport> ParseDialerReport(std::string_view line) {
-  std::vector<std::string_view> words = Words(line);
+  std::vector<std::string_view> words = SplitWords(line);
   if (words.empty()) return std::nullopt;
   DialerReport report;
   if (words[0] == "state" && words.size() == 2) {
-    auto state = Number(words[1]);
+    auto state = ReadProtocolNumber(words[1]);
     if (!state) return std::nullopt;
     report.kind = DialerReport::Kind::State;
     report.number = *state;
   } else if (words[0] == "error" && words.size() == 2) {
-    auto error = Number(words[1]);
+    auto error = ReadProtocolNumber(words[1]);
     if (!error || *error == 0) return std::nullopt;
     report.kind = DialerReport::Kind::Error;
     report.number = *error;

@@ -6,8 +6,16 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::ras_host {
+
+// The words of a line of the dialer protocol, separated by blanks and tabs; dialers read
+// their own input with it too.
+std::vector<std::string_view> SplitWords(std::string_view line);
+
+// A decimal number of the protocol: digits only, within 32 bits.
+std::optional<std::uint32_t> ReadProtocolNumber(std::string_view text);
 
 struct DialerReport {
   enum class Kind { State, Error, Connected, Disconnected };

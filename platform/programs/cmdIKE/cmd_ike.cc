@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host_path.h"
+#include "input_line.h"
 #include "platform/fs.h"
 #include "process_resolve.h"
 #include "ras/child_process.h"
@@ -16,17 +17,7 @@ namespace {
 
 namespace ras_host = platform::ras_host;
 
-constexpr std::size_t kMaxInputLine = 1024;
 constexpr const char* kOutputFile = "C:\\3.txt";
-
-// The first line of standard input without its line end; at most kMaxInputLine bytes.
-std::string ReadInputLine() {
-  char buffer[kMaxInputLine + 1];
-  if (std::fgets(buffer, sizeof buffer, stdin) == nullptr) return {};
-  std::string line(buffer);
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-  return line;
-}
 
 // The rasdial beside this program (its executable's folder, else the install folder).
 std::string RasdialProgram() {
@@ -44,7 +35,7 @@ int Complain(const char* message) {
 
 int main(int argc, char** argv) {
   if (argc != 3) return Complain("用法：cmdIKE 条目名称 用户名（密码从标准输入的第一行读入）\n");
-  std::string password = ReadInputLine();
+  std::string password = stand_in::ReadInputLine();
 
   std::string output = platform::linux_host::HostPath(kOutputFile);
   // C:\ always exists on the system; its stand-in folder may not yet.

@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 
+#include "input_line.h"
 #include "platform/clock.h"
 #include "platform/ras.h"
 #include "platform/sync.h"
@@ -33,7 +34,6 @@ constexpr long kErrorPortDisconnected = 628;
 constexpr long kErrorTimedOut = 718;
 constexpr std::uint32_t kStateAuthenticate = 5;
 constexpr std::uint32_t kStateAuthenticated = 14;
-constexpr std::size_t kMaxInputLine = 1024;
 
 void PrintLine(std::string_view line) {
   std::fwrite(line.data(), 1, line.size(), stdout);
@@ -50,15 +50,6 @@ bool IsDisconnect(std::string_view argument) {
     if (c != kOption[i]) return false;
   }
   return true;
-}
-
-// The first line of standard input without its line end; at most kMaxInputLine bytes.
-std::string ReadInputLine() {
-  char buffer[kMaxInputLine + 1];
-  if (std::fgets(buffer, sizeof buffer, stdin) == nullptr) return {};
-  std::string line(buffer);
-  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-  return line;
 }
 
 int ExitStatus(long error) {
@@ -201,6 +192,6 @@ int main(int argc, char** argv) {
 
   ras::DialParams params;
   params.userName = argv[2];
-  params.password = argc == 4 && std::string_view(argv[3]) != "*" ? std::string(argv[3]) : ReadInputLine();
+  params.password = argc == 4 && std::string_view(argv[3]) != "*" ? std::string(argv[3]) : stand_in::ReadInputLine();
   return Connect(first, params);
 }
