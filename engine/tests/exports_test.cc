@@ -4,7 +4,10 @@
 #include "engine/dialnet.h"
 #include "engine_fixture.h"
 #include "platform/clock.h"
+#include "platform/process.h"
 #include "platform/ras.h"
+#include "platform/registry.h"
+#include "engine_state.h"
 
 namespace engine_test {
 namespace {
@@ -169,6 +172,15 @@ TEST_F(ExportsTest, OverlongArgumentsAreCutToTheirFields) {
   platform::ras::DialParams params;
   ASSERT_EQ(platform::ras::GetEntryDialParams("Kestro_M2", params), 0);
   EXPECT_EQ(params.userName, user.substr(0, 256));
+}
+
+TEST_F(ExportsTest, TheWindows10ProbeNeedsBothTheSearchVersionAndWow64) {
+  const char* key = "SOFTWARE\\Microsoft\\Windows Desktop Search";
+  ISWIN1064();
+  EXPECT_EQ(engine::State().win10x64Flag, 0) << "no search service: not Windows 10";
+  ASSERT_EQ(platform::registry::WriteString(platform::registry::Hive::LocalMachine, key, "Version", "10.0.19041"), 0);
+  ISWIN1064();
+  EXPECT_EQ(engine::State().win10x64Flag, platform::process::IsWow64Process() ? 1 : 0);
 }
 
 }  // namespace
