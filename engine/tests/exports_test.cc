@@ -59,10 +59,11 @@ TEST_F(ExportsTest, AConnectionReportsItsTunnelKind) {
     ResetInstallation();
     WriteScript(kServer, kConnectSoon);
     Smart(c.mode);
-    ASSERT_TRUE(WaitUntil([] { return Status("issuccess") == "1"; }));
+    // The notifier's last step on a connection is its log line.
+    ASSERT_TRUE(WaitUntil([] { return LogHas("连接成功建立"); }));
+    EXPECT_EQ(Status("issuccess"), "1");
     EXPECT_EQ(Status("endflag"), "1");
     EXPECT_EQ(Status("加速模式"), c.kind);
-    EXPECT_TRUE(LogHas("连接成功建立"));
     EXPECT_NE(DialerLog(kServer).find(c.entry), std::string::npos);
     StopAndWaitIdle();
   }
