@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "address_list.h"
 #include "attempt.h"
 
 namespace engine {
@@ -24,10 +25,10 @@ class EngineState {
   std::atomic<int> win10x64Flag{0};
   std::atomic<void*> uiHandle{nullptr};
 
+  // Parsed once per start call; the set-up and the removal read the same login list.
   struct Lists {
-    std::string loginForSetUp;
-    std::string loginForRemoval;
-    std::string game;
+    AddressList login;
+    AddressList game;
   };
   Lists GetLists() const;
   void SetLists(Lists lists);

@@ -1,11 +1,27 @@
 #include "routes.h"
 
+#include "engine_state.h"
+#include "environment.h"
+#include "routing.h"
+
 namespace engine {
 
-// The route table facility of this host is not there yet: no route can be added or read,
-// and the callers are told so.
-int AddRoutes() { return -1; }
+int AddRoutes() {
+  EngineState& state = State();
+  const Environment& environment = EngineEnvironment();
+  EngineState::Lists lists = state.GetLists();
+  RoutingRequest request;
+  request.callKind = state.routingCallKind;
+  request.loginFlag = state.loginFlag;
+  request.routingLoginFlag = state.routingLoginFlag;
+  request.loginList = std::move(lists.login);
+  request.gameList = std::move(lists.game);
+  request.routeListFile = environment.directory + "ArraySet.acl";
+  request.tripleDes = environment.tripleDes;
+  request.key = environment.key;
+  return HostRouting().AddRouting(request);
+}
 
-bool RemoveRoutes() { return false; }
+bool RemoveRoutes() { return HostRouting().DeleteTable(State().GetLists().login); }
 
 }  // namespace engine

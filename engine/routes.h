@@ -1,4 +1,5 @@
-// The engine's routes into the tunnel.
+// The engine's routes into the tunnel, on the host's table, for what the last start call
+// asked for.
 #pragma once
 
 namespace engine {

@@ -20,8 +20,8 @@ void StartAcceleration(const StartCall& call) {
   CreateLogFolder();
 
   EngineState::Lists lists = state.GetLists();
-  lists.loginForSetUp = lists.loginForRemoval = call.loginList;
-  if (call.game) lists.game = call.gameList;
+  lists.login = ParseAddressList(call.loginList);
+  if (call.game) lists.game = ParseAddressList(call.gameList);
   state.SetLists(std::move(lists));
 
   state.callKind = call.game ? 1 : 0;

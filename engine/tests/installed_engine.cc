@@ -1,7 +1,12 @@
 #include "installed_engine.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <fstream>
 #include <thread>
@@ -30,13 +35,33 @@ void InstallRecordingWrapper(const Installation& installed, const std::string& p
   fs::permissions(wrapper, fs::perms::owner_all);
 }
 
+// The process's own network and mount namespaces, with a resolver file of its own.
+void TakeOwnNamespaces(const fs::path& base) {
+  if (::unshare(CLONE_NEWNET | CLONE_NEWNS) != 0) {
+    std::perror("unshare");
+    return;
+  }
+  fs::path resolv = base / "resolv.conf";
+  std::ofstream(resolv) << "nameserver 198.18.0.53\nnameserver 198.18.0.54\n";
+  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::mount(resolv.c_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) != 0) {
+    std::perror("mount");
+  }
+  std::system("ip link set lo up");
+}
+
 Installation Create() {
   fs::path base = fs::temp_directory_path() / ("kestro-engine-test-" + std::to_string(::getpid()));
   fs::remove_all(base);
   Installation installed{base / "Kestro", base / "system", base / "scripts", base / "commands.log"};
   fs::create_directories(installed.installDir);
+  // The engine's stop removes routes, and these tests bring up links: as root the process
+  // takes a network namespace of its own (while it still has one thread), so nothing here
+  // touches the machine's table, and a mount namespace in which its DNS servers are known.
+  // Without root the engine's route changes are refused anyway.
+  if (::geteuid() == 0) TakeOwnNamespaces(base);
   fs::create_directories(installed.scriptsDir);
-  for (const char* file : {"libKestroTriple.so", "rasdial"}) {
+  for (const char* file : {"libKestroTriple.so", "rasdial", "ArraySet.acl"}) {
     fs::create_symlink(fs::path(KESTRO_STAGE_DIR) / file, installed.installDir / file);
   }
   InstallRecordingWrapper(installed, "cmd");

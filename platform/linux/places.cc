@@ -43,4 +43,6 @@ std::string InstallDirectoryOverride() { return linux_host::AnsiPath(Environment
 
 std::string DialerOverride() { return linux_host::AnsiPath(Environment("KESTRO_DIALER")); }
 
+std::string BrowserLogOverride() { return linux_host::AnsiPath(Environment("KESTRO_BROWSER_LOG")); }
+
 }  // namespace platform::places

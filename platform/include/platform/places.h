@@ -12,6 +12,8 @@
 //   KESTRO_DIALER         one dialer program for every VPN kind (tests) unset
 //   KESTRO_INSTALL_DIR    the install folder (tests, demo)              the running module's folder
 //                         (read once, at the first call of fs::InstallDirectory)
+//   KESTRO_BROWSER_LOG    a file that records the pages opened in the   unset
+//                         browser, one URL a line, instead of launching one (tests)
 // Paths returned here are ANSI text ending without a separator; folders are not created.
 #pragma once
 
@@ -30,5 +32,8 @@ std::string InstallDirectoryOverride();
 
 // The dialer program that replaces every VPN kind's own, or empty.
 std::string DialerOverride();
+
+// The file that records browser requests instead of a browser, or empty.
+std::string BrowserLogOverride();
 
 }  // namespace platform::places

@@ -1,0 +1,103 @@
+#include "catalogue/catalogue.h"
+
+#include "core/endpoints.h"
+#include "core/http_client.h"
+#include "documents.h"
+#include "platform/clock.h"
+
+namespace catalogue {
+namespace {
+
+namespace endpoints = core::endpoints;
+
+constexpr core::FetchOptions kCatalogueFetch{.utf8ToAnsi = true};
+constexpr core::FetchOptions kNodeFetch{.utf8ToAnsi = true, .retryOnceAfter2s = true};
+
+}  // namespace
+
+GameCatalogue FetchGameCatalogue() {
+  std::optional<std::string> document =
+      core::FetchText(endpoints::kCatalogueAgent, endpoints::GameCatalogue(), kCatalogueFetch);
+  if (!document) return {};
+  return ParseGameCatalogue(*document).value_or(GameCatalogue{});
+}
+
+NodeCatalogue::~NodeCatalogue() {
+  stopping_ = true;
+  if (directoryExpiry_.joinable()) directoryExpiry_.join();
+  if (loadExpiry_.joinable()) loadExpiry_.join();
+}
+
+std::vector<NodeRecord> NodeCatalogue::LookupNodes(const std::vector<std::string>& ids, const Account& account) {
+  std::vector<NodeRecord> collected;
+  {
+    std::lock_guard lock(directory_.mutex);
+    if (!directory_.loaded) {
+      std::optional<std::string> document = core::FetchText(
+          endpoints::kNodeAgent, endpoints::NodeDirectory(account.name, account.password), kNodeFetch);
+      std::optional<NodeDirectory> parsed = document ? ParseNodeDirectory(*document) : std::nullopt;
+      if (parsed) {
+        directory_.loaded = true;
+        directory_.map = std::move(*parsed);
+      }
+    }
+    for (const std::string& id : ids) {
+      if (id.empty()) continue;
+      auto found = directory_.map.find(id);
+      if (found != directory_.map.end()) collected.push_back(found->second);
+    }
+  }
+
+  LoadTable load = FetchLoadTable();
+  std::vector<NodeRecord> nodes;
+  for (NodeRecord& node : collected) {
+    auto found = load.find(node[kNodeId]);
+    if (found == load.end()) continue;
+    node.push_back(found->second[kLoadValue]);
+    nodes.push_back(std::move(node));
+  }
+  return nodes;
+}
+
+LoadTable NodeCatalogue::FetchLoadTable() {
+  std::lock_guard lock(load_.mutex);
+  if (!load_.loaded) {
+    std::optional<std::string> document =
+        core::FetchText(endpoints::kNodeAgent, endpoints::LoadTable(), kNodeFetch);
+    if (document) {
+      load_.loaded = true;
+      if (std::optional<LoadTable> parsed = ParseLoadTable(*document)) load_.map = std::move(*parsed);
+    }
+  }
+  return load_.map;
+}
+
+template <typename Map>
+void NodeCatalogue::Expire(Cached<Map>& cache, std::uint32_t lifetimeMs) {
+  while (!stopping_) {
+    if (!cache.loaded) {
+      platform::clock::Sleep(1);
+      continue;
+    }
+    std::uint32_t seen = platform::clock::TickCount();
+    while (!stopping_ && platform::clock::TickCount() - seen <= lifetimeMs) platform::clock::Sleep(1);
+    if (stopping_) return;
+    std::lock_guard lock(cache.mutex);
+    cache.loaded = false;
+  }
+}
+
+void NodeCatalogue::StartExpiryThreads() {
+  std::call_once(started_, [this] {
+    directoryExpiry_ = std::thread([this] { Expire(directory_, kNodeDirectoryLifetimeMs); });
+    loadExpiry_ = std::thread([this] { Expire(load_, kLoadTableLifetimeMs); });
+  });
+}
+
+NodeCatalogue& ProcessNodeCatalogue() {
+  // Never destroyed: worker threads may still look nodes up while the process ends.
+  static NodeCatalogue* const catalogue = new NodeCatalogue;
+  return *catalogue;
+}
+
+}  // namespace catalogue

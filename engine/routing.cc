@@ -1,0 +1,191 @@
+#include "routing.h"
+
+#include "engine_log.h"
+#include "route_list_file.h"
+
+namespace engine {
+namespace {
+
+namespace iphelper = platform::iphelper;
+
+constexpr std::uint32_t kUnreadable = 0xFFFFFFFF;  // what an address that does not read gives
+constexpr const char* kHostMask = "255.255.255.255";
+constexpr const char* kPublicDns = "8.8.8.8";
+
+}  // namespace
+
+Routing& HostRouting() {
+  static Routing routing(iphelper::HostIpHelper());
+  return routing;
+}
+
+long Routing::AddRoute(std::string_view destination, std::string_view mask, const std::string& nextHop) {
+  iphelper::ForwardRow row;
+  row.destination = iphelper::FromDotted(destination);
+  row.mask = iphelper::FromDotted(mask);
+  row.nextHop = iphelper::FromDotted(nextHop);
+  // An empty or unreadable destination or next hop names no route (an empty next hop has
+  // no interface to go through).
+  if (row.destination == kUnreadable || row.nextHop == kUnreadable) return 87;
+  long found = ip_.GetBestInterface(row.nextHop, row.interfaceIndex);
+  if (found != iphelper::kSuccess) return found;
+  row.type = iphelper::kRouteTypeIndirect;
+  row.protocol = iphelper::kProtocolNetMgmt;
+  row.metrics[0] = routeMetric();
+  return ip_.CreateForwardEntry(row);
+}
+
+bool Routing::AddWithRetry(std::string_view destination, std::string_view mask, const std::string& nextHop) {
+  return AddRoute(destination, mask, nextHop) == 0 || AddRoute(destination, mask, nextHop) == 0;
+}
+
+int Routing::AddRouting(const RoutingRequest& request) {
+  Log("-----------------------------START");
+  if (request.callKind == 0) {
+    AddListFileSet(request);
+    if (request.loginFlag == 0) {
+      AddLoginViaGatewaySet(request);
+    } else if (request.loginFlag == 1) {
+      AddLoginViaTunnelSet(request);
+    }
+  } else if (request.callKind == 1) {
+    AddGameSet(request);
+  }
+  AddDnsSet(request);
+  RemoveDefaultRouteIntoTunnel();
+  Log("-----------------------------END");
+  return 0;
+}
+
+int Routing::AddListFileSet(const RoutingRequest& request) {
+  const std::string tunnel = FindTunnelAddress();
+  LookUpPhysicalGateway();
+  for (const auto& [destination, mask] : ReadRouteListFile(request.routeListFile, request.tripleDes, request.key)) {
+    if (!AddWithRetry(destination, mask, tunnel)) return -1;
+  }
+  return 0;
+}
+
+int Routing::AddLoginViaGatewaySet(const RoutingRequest& request) {
+  // Keeps the game's login traffic off the tunnel; an item without a mask is one host.
+  const std::string gateway = LookUpPhysicalGateway();
+  for (const AddressItem& item : request.loginList) {
+    if (!AddWithRetry(item.destination(), item.mask(), gateway)) return -1;
+  }
+  return 0;
+}
+
+int Routing::AddTunnelRoutes(const AddressList& list, bool onlyWithMask, const std::string& tunnel) {
+  for (const AddressItem& item : list) {
+    if (onlyWithMask && !item.HasMask()) continue;
+    if (!AddWithRetry(item.destination(), item.mask(), tunnel)) return -1;
+  }
+  return 0;
+}
+
+int Routing::AddLoginViaTunnelSet(const RoutingRequest& request) {
+  LookUpPhysicalGateway();
+  return AddTunnelRoutes(request.loginList, true, FindTunnelAddress());
+}
+
+int Routing::AddGameSet(const RoutingRequest& request) {
+  LookUpPhysicalGateway();
+  const std::string tunnel = FindTunnelAddress();
+  if (request.routingLoginFlag == 1 && AddTunnelRoutes(request.loginList, true, tunnel) != 0) return -1;
+  return AddTunnelRoutes(request.gameList, false, tunnel);
+}
+
+int Routing::AddDnsSet(const RoutingRequest& request) {
+  const std::string gateway = LookUpPhysicalGateway();
+  if (request.callKind == 0 && !AddWithRetry(kPublicDns, kHostMask, gateway)) return -1;
+  ReadInventory();
+  const std::string tunnel = FindTunnelAddress();
+  const Inventory servers = inventory();
+  for (const auto* server : {&servers.dns1, &servers.dns2, &servers.dns3}) {
+    if (server == &servers.dns3 && server->View().empty()) break;
+    // Unlike the other sets, a server whose route fails once ends the set after its retry,
+    // whatever the retry gives.
+    if (AddRoute(server->View(), kHostMask, tunnel) != 0) {
+      AddRoute(server->View(), kHostMask, tunnel);
+      return -1;
+    }
+  }
+  return 0;
+}
+
+int Routing::RemoveDefaultRouteIntoTunnel() {
+  std::vector<iphelper::ForwardRow> rows;
+  if (ip_.GetForwardTable(rows) != iphelper::kSuccess) return -1;
+  std::uint32_t tunnel;
+  {
+    std::lock_guard lock(mutex_);
+    tunnel = iphelper::FromDotted(tunnelAddress_);
+  }
+  for (const iphelper::ForwardRow& row : rows) {
+    if (row.destination == 0 && row.nextHop == tunnel) ip_.DeleteForwardEntry(row);
+  }
+  return 0;
+}
+
+bool Routing::DeleteTable(const AddressList& loginList) {
+  std::vector<iphelper::ForwardRow> rows;
+  if (ip_.GetForwardTable(rows) != iphelper::kSuccess) return false;
+  std::uint32_t tunnel;
+  {
+    std::lock_guard lock(mutex_);
+    tunnel = iphelper::FromDotted(tunnelAddress_);
+  }
+  const std::uint32_t publicDns = iphelper::FromDotted(kPublicDns);
+  for (const iphelper::ForwardRow& row : rows) {
+    if (row.nextHop == tunnel) {
+      ip_.DeleteForwardEntry(row);
+    } else {
+      const std::string destination = iphelper::ToDotted(row.destination);
+      for (const AddressItem& item : loginList) {
+        if (item.destination() == destination) {
+          ip_.DeleteForwardEntry(row);
+          break;
+        }
+      }
+    }
+    if (row.destination == publicDns) ip_.DeleteForwardEntry(row);
+  }
+  return true;
+}
+
+std::string Routing::LookUpPhysicalGateway() {
+  std::vector<iphelper::ForwardRow> rows;
+  if (ip_.GetForwardTable(rows) != iphelper::kSuccess || rows.empty()) return {};
+  std::lock_guard lock(mutex_);
+  routeMetric_ = rows.front().metrics[0];
+  firstRowInterface_ = rows.front().interfaceIndex;
+  return iphelper::ToDotted(rows.front().nextHop);
+}
+
+void Routing::ReadInventory() {
+  iphelper::EthernetConfiguration ethernet;
+  // Without an ethernet adapter the inventory keeps what it held.
+  if (ip_.GetEthernetConfiguration(ethernet) != iphelper::kSuccess) return;
+  std::vector<std::uint32_t> servers;
+  std::lock_guard lock(mutex_);
+  inventory_.address.Assign(iphelper::ToDotted(ethernet.address));
+  inventory_.mask.Assign(iphelper::ToDotted(ethernet.mask));
+  inventory_.gateway.Assign(iphelper::ToDotted(ethernet.gateway));
+  if (ip_.GetDnsServers(servers) != iphelper::kSuccess) return;
+  auto server = [&](std::size_t i) { return i < servers.size() ? iphelper::ToDotted(servers[i]) : std::string(); };
+  inventory_.dns1.Assign(server(0));
+  inventory_.dns2.Assign(server(1));
+  inventory_.dns3.Assign(server(2));
+}
+
+Inventory Routing::inventory() const {
+  std::lock_guard lock(mutex_);
+  return inventory_;
+}
+
+std::uint32_t Routing::routeMetric() const {
+  std::lock_guard lock(mutex_);
+  return routeMetric_;
+}
+
+}  // namespace engine

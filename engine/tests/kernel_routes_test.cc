@@ -1,0 +1,125 @@
+// The route set-up and removal on a real kernel table: the test process's own network
+// namespace (see installed_engine.cc) with a veth link playing the physical network and a
+// TUN interface playing the tunnel that the dialer brought up.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/dialnet.h"
+#include "engine_fixture.h"
+#include "platform/iphelper.h"
+
+namespace engine_test {
+namespace {
+
+namespace iphelper = platform::iphelper;
+
+bool Ip(const std::string& arguments) { return std::system(("ip " + arguments + " >/dev/null 2>&1").c_str()) == 0; }
+
+struct Route {
+  std::string destination;
+  std::string mask;
+  std::uint32_t interfaceIndex;
+  bool operator==(const Route&) const = default;
+};
+
+std::vector<Route> KernelRoutes() {
+  std::vector<iphelper::ForwardRow> rows;
+  EXPECT_EQ(iphelper::HostIpHelper().GetForwardTable(rows), 0);
+  std::vector<Route> routes;
+  for (const auto& row : rows) {
+    routes.push_back({iphelper::ToDotted(row.destination), iphelper::ToDotted(row.mask), row.interfaceIndex});
+  }
+  return routes;
+}
+
+bool HasRoute(const std::vector<Route>& routes, const char* destination, const char* mask, std::uint32_t index) {
+  return std::find(routes.begin(), routes.end(), Route{destination, mask, index}) != routes.end();
+}
+
+class KernelRoutesTest : public EngineTest {
+ protected:
+  void SetUp() override {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root for a network namespace of its own";
+    if (!Ip("link add kphys type veth peer name kpeer")) GTEST_SKIP() << "cannot make a veth pair here";
+    EngineTest::SetUp();
+    ASSERT_TRUE(Ip("addr add 198.18.0.2/24 dev kphys"));
+    ASSERT_TRUE(Ip("link set kpeer up") && Ip("link set kphys up"));
+    ASSERT_TRUE(Ip("route add default via 198.18.0.1 dev kphys metric 7"));
+    ASSERT_TRUE(Ip("tuntap add dev ktun0 mode tun"));
+    ASSERT_TRUE(Ip("addr add 198.19.0.2 peer 198.19.0.1 dev ktun0") && Ip("link set ktun0 up"));
+    physical_ = IndexOf("kphys");
+    tunnel_ = IndexOf("ktun0");
+    // Removal deletes every route through the tunnel's address, the kernel's own route to
+    // the tunnel's peer included (the tunnel goes down with the stop anyway); every other
+    // route of the namespace must stay.
+    for (const Route& route : KernelRoutes()) {
+      if (route.interfaceIndex != tunnel_) before_.push_back(route);
+    }
+  }
+
+  void TearDown() override {
+    if (::geteuid() != 0) return;
+    EngineTest::TearDown();
+    Ip("link del ktun0");
+    Ip("link del kphys");
+  }
+
+  static std::uint32_t IndexOf(const char* name) {
+    std::vector<iphelper::Adapter> adapters;
+    iphelper::HostIpHelper().GetAdapters(adapters);
+    for (const auto& adapter : adapters) {
+      if (adapter.name == name) return adapter.interfaceIndex;
+    }
+    return 0;
+  }
+
+  // Dials through the scripted dialer, which reports the TUN interface as its connection.
+  void Connect(bool game, int loginFlag, const char* gameList, const char* loginList) {
+    WriteScript("198.18.0.9", "connected ktun0 198.19.0.2 10\n");
+    if (game) {
+      GameAcceleration("198.18.0.9", "player", "pw", 0, loginFlag, gameList, loginList);
+    } else {
+      SmartAcceleration("198.18.0.9", "player", "pw", 0, loginFlag, loginList);
+    }
+    ASSERT_TRUE(WaitUntil([] { return LogHas("连接成功建立"); }));
+  }
+
+  std::uint32_t physical_ = 0;
+  std::uint32_t tunnel_ = 0;
+  std::vector<Route> before_;
+};
+
+TEST_F(KernelRoutesTest, SmartSetUpAddsTheListThroughTheTunnelAndRemovalRestoresTheTable) {
+  Connect(false, 0, "", "1.2.3.0:255.255.255.0|5.6.0.0:255.255.0.0");
+  EXPECT_EQ(AddRouting(), 0);
+  std::vector<Route> routes = KernelRoutes();
+  EXPECT_TRUE(HasRoute(routes, "192.0.2.0", "255.255.255.0", tunnel_)) << "from the shipped route list";
+  EXPECT_TRUE(HasRoute(routes, "100.64.0.0", "255.192.0.0", tunnel_));
+  EXPECT_TRUE(HasRoute(routes, "1.2.3.0", "255.255.255.0", physical_)) << "login servers stay outside";
+  EXPECT_TRUE(HasRoute(routes, "5.6.0.0", "255.255.0.0", physical_));
+  EXPECT_TRUE(HasRoute(routes, "8.8.8.8", "255.255.255.255", physical_));
+  EXPECT_TRUE(HasRoute(routes, "198.18.0.53", "255.255.255.255", tunnel_)) << "DNS servers through the tunnel";
+
+  EXPECT_EQ(DeleteTable(), 1);
+  EXPECT_EQ(KernelRoutes(), before_) << "nothing the engine added remains; the namespace's own routes stay";
+  EXPECT_FALSE(HasRoute(KernelRoutes(), "1.2.3.0", "255.255.255.0", physical_));
+}
+
+TEST_F(KernelRoutesTest, GameSetUpSendsTheGameAndItsLoginServersThroughTheTunnel) {
+  Connect(true, 1, "10.0.0.0:255.0.0.0", "1.2.3.0:255.255.255.0");
+  EXPECT_EQ(AddRouting(), 0);
+  std::vector<Route> routes = KernelRoutes();
+  EXPECT_TRUE(HasRoute(routes, "10.0.0.0", "255.0.0.0", tunnel_));
+  EXPECT_TRUE(HasRoute(routes, "1.2.3.0", "255.255.255.0", tunnel_));
+  EXPECT_FALSE(HasRoute(routes, "8.8.8.8", "255.255.255.255", physical_));
+
+  StopAndWaitIdle();
+  EXPECT_EQ(KernelRoutes(), before_) << "the stop removes the routes too";
+}
+
+}  // namespace
+}  // namespace engine_test

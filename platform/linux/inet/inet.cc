@@ -1,0 +1,205 @@
+#include "platform/inet.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <mutex>
+#include <string>
+
+namespace platform::inet {
+namespace {
+
+// One wait of the transfer loop; curl's own time-outs decide when a transfer has failed.
+constexpr int kPollSliceMs = 100;
+
+bool StartsWithNoCase(std::string_view text, std::string_view lowerPrefix) {
+  if (text.size() < lowerPrefix.size()) return false;
+  for (std::size_t i = 0; i < lowerPrefix.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != lowerPrefix[i]) return false;
+  }
+  return true;
+}
+
+void InitialiseCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// A transfer driven by its reader: curl runs only while the caller waits for headers or for
+// more of the body, so the body is held in memory no further ahead than one socket read.
+class CurlRequest final : public Request {
+ public:
+  CurlRequest() : easy_(curl_easy_init()), multi_(curl_multi_init()) { errorText_[0] = '\0'; }
+
+  ~CurlRequest() override {
+    if (multi_ != nullptr && easy_ != nullptr) curl_multi_remove_handle(multi_, easy_);
+    if (easy_ != nullptr) curl_easy_cleanup(easy_);
+    if (multi_ != nullptr) curl_multi_cleanup(multi_);
+  }
+
+  CurlRequest(const CurlRequest&) = delete;
+  CurlRequest& operator=(const CurlRequest&) = delete;
+
+  // Starts the GET and drives it until the final answer's headers are in. False on a
+  // transport error, with its reason in `error`.
+  bool Start(const std::string& agent, const std::string& url, std::string& error) {
+    if (easy_ == nullptr || multi_ == nullptr) {
+      error = "cannot create a transfer";
+      return false;
+    }
+    curl_easy_setopt(easy_, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy_, CURLOPT_USERAGENT, agent.c_str());
+    curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http");
+    curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http");
+    curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+    curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME, kReceiveTimeoutMs / 1000);
+    curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorText_);
+    curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &CurlRequest::OnHeader);
+    curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
+    curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &CurlRequest::OnBody);
+    curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
+    if (curl_multi_add_handle(multi_, easy_) != CURLM_OK) {
+      error = "cannot start the transfer";
+      return false;
+    }
+    while (!headersDone_ && !finished_) Pump();
+    if (!headersDone_) {
+      error = ErrorText();
+      return false;
+    }
+    long code = 0;
+    curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &code);
+    status_ = static_cast<int>(code);
+    return true;
+  }
+
+  int StatusCode() const override { return status_; }
+
+  ReadResult ReadChunk(std::string& chunk, std::size_t limit) override {
+    chunk.clear();
+    if (limit == 0) limit = 1;
+    while (Buffered() == 0 && !finished_) Pump();
+    if (Buffered() == 0) return EndOfBody();
+    std::size_t count = std::min(limit, Buffered());
+    chunk.assign(body_, readOffset_, count);
+    Consume(count);
+    return ReadResult::Data;
+  }
+
+  ReadResult ReadLine(std::string& line) override {
+    line.clear();
+    std::size_t searched = readOffset_;
+    std::size_t end;
+    while ((end = body_.find('\n', searched)) == std::string::npos && !finished_) {
+      searched = body_.size();
+      Pump();
+    }
+    if (end == std::string::npos) {
+      if (Buffered() == 0) return EndOfBody();
+      end = body_.size();
+    }
+    line.assign(body_, readOffset_, end - readOffset_);
+    Consume(std::min(end + 1, body_.size()) - readOffset_);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return ReadResult::Data;
+  }
+
+ private:
+  static size_t OnHeader(char* data, size_t size, size_t count, void* self) {
+    auto* request = static_cast<CurlRequest*>(self);
+    std::string_view header(data, size * count);
+    if (StartsWithNoCase(header, "location:")) request->blockHasLocation_ = true;
+    if (header == "\r\n" || header == "\n") request->EndOfHeaderBlock();
+    return size * count;
+  }
+
+  static size_t OnBody(char* data, size_t size, size_t count, void* self) {
+    auto* request = static_cast<CurlRequest*>(self);
+    request->headersDone_ = true;
+    request->body_.append(data, size * count);
+    return size * count;
+  }
+
+  // A header block ends: it is the final answer unless it is an interim (1xx) one or a
+  // redirect that curl goes on to follow.
+  void EndOfHeaderBlock() {
+    long code = 0;
+    curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &code);
+    bool interim = code >= 100 && code < 200;
+    bool followed = code >= 300 && code < 400 && blockHasLocation_;
+    blockHasLocation_ = false;
+    if (!interim && !followed) headersDone_ = true;
+  }
+
+  // One step of the transfer: lets curl move what the sockets hold, then waits briefly.
+  void Pump() {
+    int running = 0;
+    if (curl_multi_perform(multi_, &running) != CURLM_OK) {
+      Finish(CURLE_FAILED_INIT);
+      return;
+    }
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+      if (message->msg == CURLMSG_DONE) Finish(message->data.result);
+    }
+    if (!finished_ && running > 0) curl_multi_poll(multi_, nullptr, 0, kPollSliceMs, nullptr);
+    if (!finished_ && running == 0) Finish(CURLE_OK);
+  }
+
+  void Finish(CURLcode result) {
+    finished_ = true;
+    result_ = result;
+    // A complete answer without a body (or whose headers ended the transfer) is an answer.
+    if (result == CURLE_OK) headersDone_ = true;
+  }
+
+  std::size_t Buffered() const { return body_.size() - readOffset_; }
+
+  void Consume(std::size_t count) {
+    readOffset_ += count;
+    if (readOffset_ == body_.size()) {
+      body_.clear();
+      readOffset_ = 0;
+    }
+  }
+
+  ReadResult EndOfBody() const { return result_ == CURLE_OK ? ReadResult::End : ReadResult::Failed; }
+
+  std::string ErrorText() const {
+    std::string text = curl_easy_strerror(result_);
+    if (errorText_[0] != '\0') text += std::string(": ") + errorText_;
+    return text;
+  }
+
+  CURL* easy_;
+  CURLM* multi_;
+  char errorText_[CURL_ERROR_SIZE];
+  bool headersDone_ = false;
+  bool blockHasLocation_ = false;
+  bool finished_ = false;
+  CURLcode result_ = CURLE_OK;
+  int status_ = 0;
+  std::string body_;
+  std::size_t readOffset_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Request> Open(std::string_view agent, std::string_view url, std::string* error) {
+  InitialiseCurlOnce();
+  auto request = std::make_unique<CurlRequest>();
+  std::string reason;
+  if (!request->Start(std::string(agent), std::string(url), reason)) {
+    if (error != nullptr) *error = reason;
+    return nullptr;
+  }
+  return request;
+}
+
+}  // namespace platform::inet

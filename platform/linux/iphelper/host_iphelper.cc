@@ -1,0 +1,76 @@
+// The host's routing table and adapters over rtnetlink (libnl-route-3). Every call works on
+// the calling thread's own netlink socket (see route_socket.h), so calls from many threads
+// run side by side, and a thread that entered a network namespace before its first call
+// sees that namespace's routes and links for the rest of its life.
+#include "platform/iphelper.h"
+
+#include "iphelper/adapters.h"
+#include "iphelper/error_numbers.h"
+#include "iphelper/forward_table.h"
+#include "iphelper/resolv_conf.h"
+#include "iphelper/route_changes.h"
+#include "iphelper/route_socket.h"
+
+namespace platform::iphelper {
+namespace {
+
+using iphelper_host::RouteSocket;
+
+class HostRoutes final : public IpHelper {
+ public:
+  long GetForwardTable(std::vector<ForwardRow>& rows) override {
+    rows.clear();
+    RouteSocket* socket = RouteSocket::OfThisThread();
+    return socket == nullptr ? iphelper_host::kErrorGenFailure : iphelper_host::ReadForwardTable(*socket, rows);
+  }
+
+  long CreateForwardEntry(const ForwardRow& row) override {
+    RouteSocket* socket = RouteSocket::OfThisThread();
+    return socket == nullptr ? iphelper_host::kErrorGenFailure : iphelper_host::AddRoute(*socket, row);
+  }
+
+  long DeleteForwardEntry(const ForwardRow& row) override {
+    RouteSocket* socket = RouteSocket::OfThisThread();
+    return socket == nullptr ? iphelper_host::kErrorGenFailure : iphelper_host::DeleteRoute(*socket, row);
+  }
+
+  long GetBestInterface(std::uint32_t address, std::uint32_t& interfaceIndex) override {
+    interfaceIndex = 0;
+    RouteSocket* socket = RouteSocket::OfThisThread();
+    return socket == nullptr ? iphelper_host::kErrorGenFailure
+                             : iphelper_host::BestInterface(*socket, address, interfaceIndex);
+  }
+
+  long GetAdapters(std::vector<Adapter>& adapters) override {
+    adapters.clear();
+    RouteSocket* socket = RouteSocket::OfThisThread();
+    return socket == nullptr ? iphelper_host::kErrorGenFailure : iphelper_host::ReadAdapters(*socket, adapters);
+  }
+
+  // A host without a resolver configuration has no DNS servers; that is no failure.
+  long GetDnsServers(std::vector<std::uint32_t>& servers) override {
+    servers = iphelper_host::ReadNameServers(iphelper_host::kResolvConfPath);
+    return kSuccess;
+  }
+
+  long GetEthernetConfiguration(EthernetConfiguration& configuration) override {
+    configuration = {};
+    std::vector<Adapter> adapters;
+    if (long error = GetAdapters(adapters); error != kSuccess) return error;
+    for (const Adapter& adapter : adapters) {
+      if (adapter.type != kAdapterEthernet || adapter.addresses.empty()) continue;
+      configuration = {adapter.addresses.front().address, adapter.addresses.front().mask, adapter.gateway};
+      return kSuccess;
+    }
+    return kNotFound;
+  }
+};
+
+}  // namespace
+
+IpHelper& HostIpHelper() {
+  static HostRoutes routes;
+  return routes;
+}
+
+}  // namespace platform::iphelper

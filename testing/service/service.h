@@ -1,0 +1,37 @@
+// The reference service's endpoints: every path of the client's endpoint table, served from
+// the fixture folder, and the control paths a running test bends the service with:
+//   /_control/set?path=P[&status=N][&delay_ms=N][&bom=0|1]  switches of path P (a new set
+//                                          replaces all of P's switches)
+//   /_control/refuse?ms=N                  close the listening socket for N ms, then listen
+//                                          again on the same port (answered before closing)
+//   /_control/count?path=P                 how many requests path P has received
+//   /_control/last?path=P                  the last request target (path and raw query) of P
+//   /_control/reset                        every switch off, every count zero
+#pragma once
+
+#include <atomic>
+#include <string>
+
+#include "fixtures.h"
+#include "record_file.h"
+#include "switches.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace kestro_service {
+
+struct ServiceState {
+  ServiceState(std::string fixtures, std::string record) : fixtures(std::move(fixtures)), records(std::move(record)) {}
+  Fixtures fixtures;
+  RecordFile records;
+  Switches switches;
+  // Set by /_control/refuse: how long to stay closed once the listening loop has ended.
+  std::atomic<int> refuseMs{0};
+};
+
+// Installs the handlers on `server`; /_control/refuse stops that server.
+void InstallHandlers(httplib::Server& server, ServiceState& state);
+
+}  // namespace kestro_service

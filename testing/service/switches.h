@@ -1,0 +1,36 @@
+// How a test bends the service: per path, an answer status in place of the real answer, a
+// delay before answering, and whether documents go out with their byte-order mark; and a
+// count and the last request line of every path served. Shared by every serving thread.
+#pragma once
+
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace kestro_service {
+
+struct PathSwitches {
+  int status = 0;     // 0: the real answer; otherwise answer this status with an error page
+  int delayMs = 0;    // wait this long before answering
+  bool byteOrderMark = true;
+};
+
+class Switches {
+ public:
+  PathSwitches For(const std::string& path) const;
+  void Set(const std::string& path, const PathSwitches& switches);
+  void Reset();
+
+  // Counts a request on `path` and remembers its request target (path and raw query).
+  void Note(const std::string& path, const std::string& target);
+  int Count(const std::string& path) const;
+  std::string LastTarget(const std::string& path) const;
+
+ private:
+  mutable std::mutex mutex_;
+  std::map<std::string, PathSwitches> paths_;
+  std::map<std::string, int> counts_;
+  std::map<std::string, std::string> lastTargets_;
+};
+
+}  // namespace kestro_service
