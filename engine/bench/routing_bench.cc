@@ -1,30 +1,27 @@
 // How fast the route set-up adds a large route list, beside `ip -batch` adding the same
 // routes, in a network namespace of the benchmark's own (run as root). Prints both rates.
-#include <sched.h>
 #include <stdlib.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "common/hex.h"
 #include "common/triple_des.h"
+#include "platform/clock.h"
 #include "platform/iphelper.h"
 #include "routing.h"
+#include "testing/netns.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 constexpr int kRoutes = 5000;
 
-double Seconds() {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
+// Milliseconds are fine enough for runs of a few hundred; the benchmark runs unscaled.
+double Seconds() { return platform::clock::TickCount() / 1000.0; }
 
 bool Run(const std::string& command) { return std::system((command + " >/dev/null").c_str()) == 0; }
 
@@ -39,11 +36,12 @@ int RouteCount() {
 }  // namespace
 
 int main() {
-  if (::geteuid() != 0 || ::unshare(CLONE_NEWNET) != 0) {
-    std::printf("skipped: needs root for a network namespace of its own\n");
+  std::string why;
+  if (!testing_support::IsolateProcessNetwork("", why)) {
+    std::printf("skipped: %s\n", why.c_str());
     return 0;
   }
-  fs::path folder = fs::temp_directory_path() / ("kestro-routing-bench-" + std::to_string(::getpid()));
+  fs::path folder = fs::temp_directory_path() / ("kestro-routing-bench-" + std::to_string(std::random_device()()));
   fs::create_directories(folder);
   ::setenv("KESTRO_INSTALL_DIR", folder.c_str(), 1);
   if (!Run("ip link set lo up") || !Run("ip link add kphys type veth peer name kpeer") ||

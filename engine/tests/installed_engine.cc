@@ -1,19 +1,17 @@
 #include "installed_engine.h"
 
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <stdlib.h>
-#include <unistd.h>
 
-#include <cstdio>
 
 #include <fstream>
+#include <random>
 #include <thread>
 
 #include "common/status_keys.h"
 #include "platform/profile.h"
 #include "testing/files.h"
+#include "testing/netns.h"
 #include "testing/scripted_dialer.h"
 
 namespace engine_test {
@@ -35,31 +33,17 @@ void InstallRecordingWrapper(const Installation& installed, const std::string& p
   fs::permissions(wrapper, fs::perms::owner_all);
 }
 
-// The process's own network and mount namespaces, with a resolver file of its own.
-void TakeOwnNamespaces(const fs::path& base) {
-  if (::unshare(CLONE_NEWNET | CLONE_NEWNS) != 0) {
-    std::perror("unshare");
-    return;
-  }
-  fs::path resolv = base / "resolv.conf";
-  std::ofstream(resolv) << "nameserver 198.18.0.53\nnameserver 198.18.0.54\n";
-  if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-      ::mount(resolv.c_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) != 0) {
-    std::perror("mount");
-  }
-  std::system("ip link set lo up");
-}
-
 Installation Create() {
-  fs::path base = fs::temp_directory_path() / ("kestro-engine-test-" + std::to_string(::getpid()));
+  fs::path base = fs::temp_directory_path() / ("kestro-engine-test-" + std::to_string(std::random_device()()));
   fs::remove_all(base);
-  Installation installed{base / "Kestro", base / "system", base / "scripts", base / "commands.log"};
+  Installation installed{base / "Kestro", base / "system", base / "scripts", base / "commands.log", false, {}};
   fs::create_directories(installed.installDir);
-  // The engine's stop removes routes, and these tests bring up links: as root the process
-  // takes a network namespace of its own (while it still has one thread), so nothing here
-  // touches the machine's table, and a mount namespace in which its DNS servers are known.
-  // Without root the engine's route changes are refused anyway.
-  if (::geteuid() == 0) TakeOwnNamespaces(base);
+  // The engine's stop removes routes, and these tests bring up links: the process takes a
+  // network namespace of its own (while it still has one thread), so nothing here touches
+  // the machine's table, with known DNS servers. Without root the engine's route changes
+  // are refused anyway, and the tests that need the namespace are skipped.
+  installed.isolated = testing_support::IsolateProcessNetwork(
+      "nameserver 198.18.0.53\nnameserver 198.18.0.54\n", installed.whyNotIsolated);
   fs::create_directories(installed.scriptsDir);
   for (const char* file : {"libKestroTriple.so", "rasdial", "ArraySet.acl"}) {
     fs::create_symlink(fs::path(KESTRO_STAGE_DIR) / file, installed.installDir / file);

@@ -15,6 +15,8 @@ struct Installation {
   std::filesystem::path systemRoot;   // KESTRO_SYSTEM_ROOT
   std::filesystem::path scriptsDir;   // KESTRO_DIAL_SCRIPTS
   std::filesystem::path commandLog;   // argument lines of every cmd and cmdIKE started
+  bool isolated = false;              // in a network namespace of the process's own
+  std::string whyNotIsolated;
 };
 
 const Installation& Installed();

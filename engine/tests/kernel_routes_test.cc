@@ -2,7 +2,6 @@
 // namespace (see installed_engine.cc) with a veth link playing the physical network and a
 // TUN interface playing the tunnel that the dialer brought up.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <string>
@@ -43,7 +42,7 @@ bool HasRoute(const std::vector<Route>& routes, const char* destination, const c
 class KernelRoutesTest : public EngineTest {
  protected:
   void SetUp() override {
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root for a network namespace of its own";
+    if (!Installed().isolated) GTEST_SKIP() << Installed().whyNotIsolated;
     if (!Ip("link add kphys type veth peer name kpeer")) GTEST_SKIP() << "cannot make a veth pair here";
     EngineTest::SetUp();
     ASSERT_TRUE(Ip("addr add 198.18.0.2/24 dev kphys"));
@@ -62,7 +61,7 @@ class KernelRoutesTest : public EngineTest {
   }
 
   void TearDown() override {
-    if (::geteuid() != 0) return;
+    if (!Installed().isolated) return;
     EngineTest::TearDown();
     Ip("link del ktun0");
     Ip("link del kphys");

@@ -2,11 +2,14 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -137,6 +140,31 @@ bool NetworkNamespace::AddTun(const std::string& name, const std::string& addres
   return IpArguments({"tuntap", "add", "dev", name, "mode", "tun"}) &&
          IpArguments({"link", "set", name, "up"}) && IpArguments(addressArguments) &&
          (alias.empty() || IpArguments({"link", "set", "dev", name, "alias", alias}));
+}
+
+bool IsolateProcessNetwork(const std::string& resolvConf, std::string& why) {
+  if (::geteuid() != 0) {
+    why = "a network namespace of the process's own needs root";
+    return false;
+  }
+  if (::unshare(CLONE_NEWNET | CLONE_NEWNS) != 0) {
+    why = std::string("unshare: ") + std::strerror(errno);
+    return false;
+  }
+  std::string file = "/tmp/kestro-resolv-" + std::to_string(::getpid());
+  std::ofstream(file) << resolvConf;
+  bool mounted = ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+                 ::mount(file.c_str(), "/etc/resolv.conf", nullptr, MS_BIND, nullptr) == 0;
+  ::unlink(file.c_str());  // the bind mount keeps the file's content
+  if (!mounted) {
+    why = std::string("mount: ") + std::strerror(errno);
+    return false;
+  }
+  if (std::system("ip link set lo up") != 0) {
+    why = "cannot bring up the loopback";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace testing_support

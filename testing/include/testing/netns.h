@@ -33,6 +33,12 @@ inline constexpr const char* kTunPeer = "198.19.0.1";
 // GTEST_SKIP. The answer is found once per process.
 bool NamespacesAvailable(std::string& why);
 
+// Moves this whole process into a network namespace of its own, with its loopback up, and a
+// mount namespace in which a file holding `resolvConf` stands for /etc/resolv.conf. Call it
+// while the process has one thread; everything started later inherits both. False, with
+// `why`, when it cannot (not root).
+bool IsolateProcessNetwork(const std::string& resolvConf, std::string& why);
+
 // What a program run to its end left.
 struct ProgramResult {
   int status = -1;     // its exit status, 128 + the signal that ended it, -1 when it did not run
