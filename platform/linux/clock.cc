@@ -19,6 +19,11 @@ double ReadScale() {
   return scale;
 }
 
+double RealMilliseconds() {
+  static const auto start = std::chrono::steady_clock::now();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 }  // namespace
 
 double TimeScale() {
@@ -31,10 +36,10 @@ void Sleep(std::uint32_t milliseconds) {
 }
 
 std::uint32_t TickCount() {
-  static const auto start = std::chrono::steady_clock::now();
-  std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
-  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(elapsed.count() / TimeScale()));
+  return static_cast<std::uint32_t>(static_cast<std::uint64_t>(RealMilliseconds() / TimeScale()));
 }
+
+std::uint32_t UnscaledTickCount() { return static_cast<std::uint32_t>(static_cast<std::uint64_t>(RealMilliseconds())); }
 
 LocalTime Now() {
   auto now = std::chrono::system_clock::now();

@@ -14,6 +14,9 @@ void Sleep(std::uint32_t milliseconds);
 // Scaled milliseconds since an arbitrary start; wraps after 49.7 days like the system's.
 std::uint32_t TickCount();
 
+// Real milliseconds since an arbitrary start, for network time-outs, which are not scaled.
+std::uint32_t UnscaledTickCount();
+
 // The scale in force (read once from the environment; bad values mean 1).
 double TimeScale();
 

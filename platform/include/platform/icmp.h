@@ -38,4 +38,7 @@ struct EchoReply {
 // 0x01020304) and waits at most `timeoutMs` for its reply.
 EchoReply Echo(std::uint32_t address, std::string_view data, std::uint32_t timeoutMs);
 
+// True when the host lets this process send echoes at all (either kind of ICMP socket).
+bool Available();
+
 }  // namespace platform::icmp

@@ -173,4 +173,6 @@ EchoReply Echo(std::uint32_t address, std::string_view data, std::uint32_t timeo
   return reply;
 }
 
+bool Available() { return EchoSocket().open(); }
+
 }  // namespace platform::icmp
