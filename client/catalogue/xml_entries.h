@@ -22,9 +22,4 @@ using XmlEntry = std::vector<XmlField>;                // fields in document ord
 // or nests too deep.
 std::optional<std::vector<XmlEntry>> ReadXmlEntries(std::string_view document);
 
-// True when no element of `document` lies deeper than `limit`, counting as RapidXML
-// does (comments, CDATA, processing instructions and declarations hold no elements). A
-// closing tag with nothing open also gives false: RapidXML refuses such a text anyway.
-bool NestingWithin(std::string_view document, int limit);
-
 }  // namespace catalogue

@@ -16,6 +16,10 @@ bool WriteAll(int fd, std::string_view bytes);
 // The whole file at the host path; nothing when it cannot be read (errno tells why).
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
+// Everything `fd` delivers until its end (a dialer's request on its standard input). Nothing
+// when reading fails or more than `limit` bytes arrive.
+std::optional<std::string> ReadToEnd(int fd, std::size_t limit);
+
 // Writes `text` to a new file beside `path` with `mode` and renames it over `path`, so a
 // reader sees the old file or the new one, never half. False (and no trace) on failure.
 bool ReplaceFile(const std::string& path, std::string_view text, mode_t mode);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "dial_script.h"
+#include "file_io.h"
 #include "platform/clock.h"
 #include "tun_interface.h"
 
@@ -60,19 +61,6 @@ void Report(const std::string& line) {
 [[noreturn]] void FailWith(std::uint32_t error) {
   Report("error " + std::to_string(error));
   Finish(1);
-}
-
-std::optional<std::string> ReadAll(int fd, std::size_t limit) {
-  std::string text;
-  char buffer[4096];
-  for (;;) {
-    ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return std::nullopt;
-    if (got == 0) return text;
-    text.append(buffer, static_cast<std::size_t>(got));
-    if (text.size() > limit) return std::nullopt;
-  }
 }
 
 // The request's lines "key value" (the value is the rest of the line, maybe empty).
@@ -172,7 +160,7 @@ int main(int argc, char** argv) {
   ::pthread_sigmask(SIG_BLOCK, &terminate, nullptr);
   std::thread(AwaitHangUp).detach();
 
-  auto text = ReadAll(STDIN_FILENO, kMaxRequest);
+  auto text = platform::linux_host::ReadToEnd(STDIN_FILENO, kMaxRequest);
   if (!text) {
     std::fputs("scripted_dialer: no readable dial request\n", stderr);
     Finish(2);
@@ -186,7 +174,7 @@ int main(int argc, char** argv) {
 
   int fd = ::open((folder + "/" + server + ".script").c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) FailWith(kErrorServerNameNotResolved);
-  auto script = ReadAll(fd, kMaxScript);
+  auto script = platform::linux_host::ReadToEnd(fd, kMaxScript);
   ::close(fd);
   std::string problem;
   auto steps = script ? scripted_dialer::ParseScript(*script, problem) : std::nullopt;

@@ -67,8 +67,9 @@ class NodeChoice : public ::testing::Test {
     return Name(lists_.ChooseNodeForRun(retry, nodes, "349", probed_));
   }
 
-  catalogue::CPingThread pinger_;
+  // The callback outlives the prober, whose workers may still deliver while it stops.
   catalogue::CMyCallBack results_;
+  catalogue::CPingThread pinger_;
   std::atomic<int> lookups_{0};
   bool probed_ = false;
   catalogue::NodeLists lists_{pinger_, results_, [this](const std::vector<std::string>& ids) { return Lookup(ids); }};

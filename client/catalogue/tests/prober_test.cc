@@ -60,8 +60,9 @@ class Prober : public ::testing::Test {
   }
 
   std::vector<NodeRecord> directory_;
-  catalogue::CPingThread pinger_;
+  // The callback outlives the prober, whose workers may still deliver while it stops.
   catalogue::CMyCallBack results_;
+  catalogue::CPingThread pinger_;
   catalogue::NodeLists lists_{pinger_, results_, [this](const std::vector<std::string>& ids) {
                                 std::vector<NodeRecord> found;
                                 for (const std::string& id : ids) {

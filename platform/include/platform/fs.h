@@ -1,6 +1,7 @@
 // Files and folders. Paths are ANSI text; '\' and '/' both separate folders.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,12 @@ bool TruncateFile(std::string_view path);
 // by several threads or processes at once are never interleaved. (Only a write cut short by
 // a full disk or a signal is finished by a second one.) False on failure.
 bool AppendToFile(std::string_view path, std::string_view bytes);
+
+// The host path of the regular file that `ansiPath` names, relative to the host folder
+// `hostFolder` unless absolute: where a folder or file name is missing with its exact case,
+// the first entry whose name differs only in ASCII case stands for it (the system's names
+// ignore case). Empty when no file matches or the path is longer than 4096 bytes. Any thread.
+std::optional<std::string> FindFileIgnoringCase(std::string_view hostFolder, std::string_view ansiPath);
 
 // The folder of the module (program or shared library) this copy of the layer is linked
 // into, ending with the separator: the install folder (KESTRO_INSTALL_DIR overrides it, see

@@ -47,6 +47,7 @@ class CPingThread {
   CPingThread(const CPingThread&) = delete;
   CPingThread& operator=(const CPingThread&) = delete;
 
+  // The callback must outlive the prober: workers deliver to it until they are joined.
   // Already initialised: true. No callback, the host allowing no ICMP echo, or no worker
   // started: false. Starts `workerCount` workers (1 when 0, at most kMaxWorkers) and sets
   // the time-out unit count when `timeoutUnits` is above 0. Any thread.

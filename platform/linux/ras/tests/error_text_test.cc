@@ -25,7 +25,7 @@ TEST(ErrorText, WordsTheDialUpServicesMessagesInGbk) {
   } cases[] = {
       {6, "句柄"},     {87, "参数"},       {608, "设备"},     {623, "电话簿"},
       {628, "连接"},   {691, "用户名或密码"}, {718, "没有及时响应"}, {800, "VPN 连接"},
-      {809, "防火墙"}, {868, "服务器的名称"},
+      {809, "防火墙"}, {868, "服务器的名称"}, {13801, "IKE 身份验证凭据"},
   };
   for (const Case& c : cases) {
     std::string text = ras::ErrorText(c.error);
@@ -37,7 +37,7 @@ TEST(ErrorText, WordsTheDialUpServicesMessagesInGbk) {
 }
 
 TEST(ErrorText, OtherNumbersGetATextNamingThem) {
-  for (long error : {600L, 13801L, 99999L}) {
+  for (long error : {600L, 13806L, 99999L}) {
     std::string text = ras::ErrorText(error);
     SCOPED_TRACE(platform::ansi::ToUtf8(text));
     EXPECT_NE(text.find(std::to_string(error)), std::string::npos);

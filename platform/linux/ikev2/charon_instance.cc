@@ -1,0 +1,148 @@
+#include "ikev2/charon_instance.h"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "file_io.h"
+#include "ikev2/vici_client.h"
+
+namespace platform::ikev2 {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The daemon's view of its folder, mounted over its /run.
+constexpr const char* kPrivateRun = "/run";
+constexpr auto kStartLimit = 15s;
+constexpr auto kStopGrace = 5s;
+constexpr auto kPollStep = 20ms;
+
+// kernel-libipsec must come before kernel-netlink: the first kernel interface loaded does
+// the ESP, and this kernel has none of its own.
+constexpr const char* kPlugins =
+    "random nonce openssl pem pkcs1 pkcs8 x509 revocation constraints pubkey kdf "
+    "kernel-libipsec kernel-netlink socket-default vici eap-identity eap-mschapv2";
+
+std::string Configuration(const CharonSettings& settings) {
+  std::string logging = settings.logToFile
+                            ? "  filelog {\n    file {\n      path = " + std::string(kPrivateRun) +
+                                  "/charon.log\n      default = 1\n    }\n  }\n"
+                            : "  filelog {\n    stderr {\n      default = -1\n    }\n  }\n";
+  return "charon {\n"
+         "  load_modular = no\n"
+         "  load = " + std::string(kPlugins) + "\n" +
+         "  install_routes = " + (settings.installRoutes ? "yes" : "no") + "\n" +
+         "  retransmit_tries = " + std::to_string(settings.retransmitTries) + "\n" +
+         "  retransmit_timeout = 1.0\n"
+         "  retransmit_base = 1.4\n"
+         "  plugins {\n"
+         "    vici {\n"
+         "      socket = unix://" + kPrivateRun + "/charon.vici\n"
+         "    }\n"
+         "  }\n" +
+         logging + "}\n";
+}
+
+// The child's part, between fork and exec: system calls only, on prepared data.
+[[noreturn]] void BecomeCharon(int namespaceFd, const char* folder, char* const argv[], char* const envp[]) {
+  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (namespaceFd >= 0 && ::setns(namespaceFd, CLONE_NEWNET) != 0) ::_exit(126);
+  // Private propagation first, or the bind mount below would show in the parent's namespace.
+  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      ::mount(folder, kPrivateRun, nullptr, MS_BIND, nullptr) != 0) {
+    ::_exit(126);
+  }
+  int null = ::open("/dev/null", O_RDWR);
+  if (null >= 0) {
+    ::dup2(null, STDIN_FILENO);
+    ::dup2(null, STDOUT_FILENO);
+  }
+  ::execve(kCharonProgram, argv, envp);
+  ::_exit(127);
+}
+
+}  // namespace
+
+std::unique_ptr<CharonInstance> CharonInstance::Start(const CharonSettings& settings, std::string& why) {
+  if (::access(kCharonProgram, X_OK) != 0) {
+    why = std::string("strongSwan's charon is not installed (") + kCharonProgram + ")";
+    return nullptr;
+  }
+  if (!linux_host::ReplaceFile(settings.folder + "/strongswan.conf", Configuration(settings), 0600)) {
+    why = "cannot write charon's configuration in " + settings.folder;
+    return nullptr;
+  }
+  int namespaceFd = -1;
+  if (!settings.networkNamespace.empty()) {
+    namespaceFd = ::open(settings.networkNamespace.c_str(), O_RDONLY | O_CLOEXEC);
+    if (namespaceFd < 0) {
+      why = "cannot open the network namespace " + settings.networkNamespace;
+      return nullptr;
+    }
+  }
+  std::string program = kCharonProgram;
+  std::string conf = "STRONGSWAN_CONF=" + std::string(kPrivateRun) + "/strongswan.conf";
+  std::string path = "PATH=/usr/sbin:/usr/bin:/sbin:/bin";
+  char* argv[] = {program.data(), nullptr};
+  char* envp[] = {conf.data(), path.data(), nullptr};
+
+  pid_t pid = ::fork();
+  if (pid == 0) BecomeCharon(namespaceFd, settings.folder.c_str(), argv, envp);
+  if (namespaceFd >= 0) ::close(namespaceFd);
+  if (pid < 0) {
+    why = std::string("cannot start charon: ") + std::strerror(errno);
+    return nullptr;
+  }
+  std::unique_ptr<CharonInstance> instance(new CharonInstance(pid, settings.folder + "/charon.vici"));
+  for (auto waited = 0ms; waited < kStartLimit; waited += kPollStep) {
+    if (!instance->Running()) {
+      why = "charon ended at its start (another charon or TUN device " + std::string(kTunnelInterface) +
+            " in the way, or a plugin missing)";
+      return nullptr;
+    }
+    if (ViciClient::Connect(instance->viciSocket())) return instance;
+    std::this_thread::sleep_for(kPollStep);
+  }
+  why = "charon did not open its control socket";
+  return nullptr;
+}
+
+CharonInstance::~CharonInstance() { Stop(); }
+
+bool CharonInstance::Running() {
+  if (pid_ <= 0) return false;
+  int status = 0;
+  pid_t got = ::waitpid(pid_, &status, WNOHANG);
+  if (got == pid_ || (got < 0 && errno == ECHILD)) {
+    pid_ = -1;
+    return false;
+  }
+  return true;
+}
+
+void CharonInstance::Stop() {
+  if (!Running()) return;
+  ::kill(pid_, SIGTERM);
+  for (auto waited = 0ms; waited < kStopGrace; waited += kPollStep) {
+    if (!Running()) return;
+    std::this_thread::sleep_for(kPollStep);
+  }
+  ::kill(pid_, SIGKILL);
+  int status = 0;
+  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+  pid_ = -1;
+}
+
+}  // namespace platform::ikev2

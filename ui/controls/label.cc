@@ -1,0 +1,159 @@
+#include "ui/label.h"
+
+#include <memory>
+
+#include "controls/attribute_setters.h"
+#include "controls/class_tables.h"
+
+namespace ui {
+
+Label::Label() = default;
+
+std::string_view Label::ClassName() const { return "LabelUI"; }
+
+int Label::FontIndex() const {
+  TreeLock lock(TreeMutex());
+  return font_;
+}
+
+void Label::SetFont(int index) {
+  TreeLock lock(TreeMutex());
+  font_ = index < 0 ? -1 : index;
+  Invalidate();
+}
+
+Color Label::TextColor() const {
+  TreeLock lock(TreeMutex());
+  return textColor_;
+}
+
+void Label::SetTextColor(Color color) {
+  TreeLock lock(TreeMutex());
+  textColor_ = color;
+  Invalidate();
+}
+
+Color Label::DisabledTextColor() const {
+  TreeLock lock(TreeMutex());
+  return disabledTextColor_;
+}
+
+void Label::SetDisabledTextColor(Color color) {
+  TreeLock lock(TreeMutex());
+  disabledTextColor_ = color;
+  Invalidate();
+}
+
+std::uint32_t Label::Align() const {
+  TreeLock lock(TreeMutex());
+  return align_;
+}
+
+void Label::SetAlign(std::uint32_t style) {
+  TreeLock lock(TreeMutex());
+  align_ = style;
+  Invalidate();
+}
+
+Rect Label::TextPadding() const {
+  TreeLock lock(TreeMutex());
+  return textPadding_;
+}
+
+void Label::SetTextPadding(const Rect& padding) {
+  TreeLock lock(TreeMutex());
+  textPadding_ = padding;
+  Invalidate();
+}
+
+bool Label::EndEllipsis() const {
+  TreeLock lock(TreeMutex());
+  return endEllipsis_;
+}
+
+void Label::SetEndEllipsis(bool on) {
+  TreeLock lock(TreeMutex());
+  endEllipsis_ = on;
+  Invalidate();
+}
+
+bool Label::ShowHtml() const {
+  TreeLock lock(TreeMutex());
+  return showHtml_;
+}
+
+void Label::SetShowHtml(bool on) {
+  TreeLock lock(TreeMutex());
+  showHtml_ = on;
+  Invalidate();
+}
+
+void Label::SetMultiLine(bool on) {
+  TreeLock lock(TreeMutex());
+  align_ = on ? (align_ & ~static_cast<std::uint32_t>(kSingleLine)) | kWordBreak
+              : (align_ & ~static_cast<std::uint32_t>(kWordBreak)) | kSingleLine;
+  Invalidate();
+}
+
+Color Label::StateTextColor() const {
+  if (!IsEnabled() && disabledTextColor_ != 0) return disabledTextColor_;
+  return textColor_;
+}
+
+FontSpec Label::CurrentFont() const {
+  ControlHost* host = Host();
+  return host != nullptr ? host->Font(font_) : FontSpec{};
+}
+
+Rect Label::TextRect() const { return Position().Deflate(textPadding_); }
+
+void Label::PaintText(Painter& painter) {
+  TreeLock lock(TreeMutex());
+  std::string text = Text();
+  if (text.empty()) return;
+  std::uint32_t style = endEllipsis_ ? align_ | kEndEllipsis : align_;
+  if (showHtml_) {
+    painter.DrawRichText(TextRect(), text, CurrentFont(), StateTextColor(), style);
+  } else {
+    painter.DrawText(TextRect(), text, CurrentFont(), StateTextColor(), style);
+  }
+}
+
+namespace detail {
+
+ControlClass LabelClass() {
+  ControlClass entry{"Label", "LabelUI", "ControlUI", [] { return std::make_unique<Label>(); }, {}};
+  entry.attributes["font"] = MakeSetter<Label>(ParseNonNegative, [](Label& l, int v) {
+    l.SetFont(v);
+  });
+  entry.attributes["textcolor"] = MakeSetter<Label>(ParseColor, [](Label& l, Color v) {
+    l.SetTextColor(v);
+  });
+  entry.attributes["disabledtextcolor"] = MakeSetter<Label>(ParseColor, [](Label& l, Color v) {
+    l.SetDisabledTextColor(v);
+  });
+  entry.attributes["align"] = [](Control& control, std::string_view value) {
+    auto* label = dynamic_cast<Label*>(&control);
+    if (label == nullptr) return false;
+    std::optional<std::uint32_t> style = ParseAlign(value, label->Align());
+    if (!style) return false;
+    label->SetAlign(*style);
+    return true;
+  };
+  entry.attributes["textpadding"] = MakeSetter<Label>(ParseRect, [](Label& l, Rect v) {
+    l.SetTextPadding(v);
+  });
+  entry.attributes["endellipsis"] = MakeSetter<Label>(ParseBool, [](Label& l, bool v) {
+    l.SetEndEllipsis(v);
+  });
+  entry.attributes["showhtml"] = MakeSetter<Label>(ParseBool, [](Label& l, bool v) {
+    l.SetShowHtml(v);
+  });
+  entry.attributes["multiline"] = MakeSetter<Label>(ParseBool, [](Label& l, bool v) {
+    l.SetMultiLine(v);
+  });
+  return entry;
+}
+
+}  // namespace detail
+}  // namespace ui

@@ -1,0 +1,144 @@
+#include "ui/option.h"
+
+#include <memory>
+#include <vector>
+
+#include "controls/attribute_setters.h"
+#include "controls/class_tables.h"
+#include "ui/container.h"
+
+namespace ui {
+namespace {
+
+// Every option of `group` under `root` (itself included).
+void CollectGroup(Control& root, std::string_view group, std::vector<Option*>& found) {
+  if (auto* option = dynamic_cast<Option*>(&root); option != nullptr && option->Group() == group) {
+    found.push_back(option);
+  }
+  if (auto* container = dynamic_cast<Container*>(&root); container != nullptr) {
+    for (std::size_t i = 0; i < container->Count(); ++i) CollectGroup(*container->ItemAt(i), group, found);
+  }
+}
+
+bool StoreImage(std::string& field, std::string_view image) {
+  if (!ParseImageSpec(image)) return false;
+  field = image;
+  return true;
+}
+
+}  // namespace
+
+std::string_view Option::ClassName() const { return "OptionUI"; }
+
+std::string Option::Group() const {
+  TreeLock lock(TreeMutex());
+  return group_;
+}
+
+void Option::SetGroup(std::string_view group) {
+  TreeLock lock(TreeMutex());
+  group_ = group;
+}
+
+bool Option::Selected() const {
+  TreeLock lock(TreeMutex());
+  return selected_;
+}
+
+void Option::Selected(bool selected) {
+  TreeLock lock(TreeMutex());
+  if (selected == selected_) return;
+  if (selected && !group_.empty()) {
+    Control* root = this;
+    while (root->Parent() != nullptr) root = root->Parent();
+    std::vector<Option*> group;
+    CollectGroup(*root, group_, group);
+    for (Option* other : group) {
+      if (other != this) other->SetState(false);
+    }
+  }
+  SetState(selected);
+}
+
+void Option::SetState(bool selected) {
+  if (selected == selected_) return;
+  selected_ = selected;
+  Invalidate();
+  Post("selectchanged");
+}
+
+std::string Option::SelectedImage() const {
+  TreeLock lock(TreeMutex());
+  return selectedImage_;
+}
+
+bool Option::SetSelectedImage(std::string_view image) {
+  TreeLock lock(TreeMutex());
+  Invalidate();
+  return StoreImage(selectedImage_, image);
+}
+
+std::string Option::SelectedHotImage() const {
+  TreeLock lock(TreeMutex());
+  return selectedHotImage_;
+}
+
+bool Option::SetSelectedHotImage(std::string_view image) {
+  TreeLock lock(TreeMutex());
+  Invalidate();
+  return StoreImage(selectedHotImage_, image);
+}
+
+Color Option::SelectedTextColor() const {
+  TreeLock lock(TreeMutex());
+  return selectedTextColor_;
+}
+
+void Option::SetSelectedTextColor(Color color) {
+  TreeLock lock(TreeMutex());
+  selectedTextColor_ = color;
+  Invalidate();
+}
+
+bool Option::Activate() {
+  TreeLock lock(TreeMutex());
+  if (!Button::Activate()) return false;
+  Selected(group_.empty() ? !selected_ : true);
+  return true;
+}
+
+void Option::PaintStatusImages(Painter& painter) {
+  TreeLock lock(TreeMutex());
+  if (selected_ && IsHot() && IsEnabled() && !selectedHotImage_.empty()) {
+    DrawImage(painter, selectedHotImage_);
+  } else if (selected_ && !selectedImage_.empty()) {
+    DrawImage(painter, selectedImage_);
+  } else {
+    Button::PaintStatusImages(painter);
+  }
+}
+
+Color Option::StateTextColor() const {
+  if (selected_ && IsEnabled() && selectedTextColor_ != 0) return selectedTextColor_;
+  return Button::StateTextColor();
+}
+
+namespace detail {
+
+ControlClass OptionClass() {
+  ControlClass entry{"Option", "OptionUI", "ButtonUI", [] { return std::make_unique<Option>(); }, {}};
+  entry.attributes["group"] = [](Control& control, std::string_view value) {
+    auto* option = dynamic_cast<Option*>(&control);
+    if (option == nullptr) return false;
+    option->SetGroup(value);
+    return true;
+  };
+  entry.attributes["selected"] = MakeSetter<Option>(ParseBool, [](Option& o, bool v) { o.Selected(v); });
+  entry.attributes["selectedimage"] = MakeSetter<Option>(ParseImageText, &Option::SetSelectedImage);
+  entry.attributes["selectedhotimage"] = MakeSetter<Option>(ParseImageText, &Option::SetSelectedHotImage);
+  entry.attributes["selectedtextcolor"] = MakeSetter<Option>(ParseColor, &Option::SetSelectedTextColor);
+  return entry;
+}
+
+}  // namespace detail
+}  // namespace ui

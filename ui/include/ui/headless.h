@@ -1,0 +1,53 @@
+// The headless backend: windows are objects with real geometry and z-order on a 1920 x 1080
+// screen, each painted into an off-screen canvas whenever its UI loop goes idle, exactly
+// where a desktop would repaint; input is injected (by the UI driver) at window points.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "ui/backend.h"
+#include "ui/render.h"
+
+namespace ui {
+
+class HeadlessBackend : public Backend {
+ public:
+  static constexpr Size kScreen{1920, 1080};
+
+  HeadlessBackend();
+  ~HeadlessBackend() override;
+
+  // The process's headless backend; null when CurrentBackend() is another one.
+  static HeadlessBackend* Get();
+
+  std::string_view Name() const override;
+  std::unique_ptr<NativeWindow> CreateNativeWindow(const NativeWindowParams& params,
+                                                   NativeWindowDelegate& delegate) override;
+  Rect WorkArea() const override;
+  bool SetClipboardText(std::string_view ansi) override;
+  std::optional<std::string> ClipboardText() const override;
+  std::unique_ptr<LoopWaiter> CreateWaiter() override;
+
+  // Input, as the host would deliver it to `window` (one of this backend's), at window
+  // points. False, delivering nothing, when the window is hidden, minimised or destroyed.
+  // Any thread while the window lives; the messages are queued for its UI thread.
+  bool PointerMove(NativeWindow& window, Point point);
+  bool PointerDown(NativeWindow& window, Point point);
+  bool PointerUp(NativeWindow& window, Point point);
+  // Press, release, second press (a double click when the window takes them), release.
+  bool DoubleClick(NativeWindow& window, Point point);
+  // `delta`: +120 a notch away from the user.
+  bool Wheel(NativeWindow& window, Point point, int delta);
+  bool KeyDown(NativeWindow& window, int key);
+  // One character message per ANSI character (two-byte characters as one message).
+  bool TypeText(NativeWindow& window, std::string_view ansi);
+
+  // The shown windows, bottom to top.
+  std::vector<NativeWindow*> ZOrder() const;
+  // The window's canvas as last painted; null for a window of another backend. The
+  // window's UI thread.
+  const Canvas* CanvasOf(const NativeWindow& window) const;
+};
+
+}  // namespace ui

@@ -1,0 +1,52 @@
+// A button that stays selected. Options sharing a group name in one window are exclusive:
+// selecting one unselects the others, and a click selects. Without a group an option is a
+// check box and a click toggles it. "selectchanged" is posted by every option whose state
+// changes. Every public method takes the tree lock (any thread).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "ui/button.h"
+
+namespace ui {
+
+class Option : public Button {
+ public:
+  std::string_view ClassName() const override;
+
+  std::string Group() const;
+  // Joining a group does not change any option's state.
+  void SetGroup(std::string_view group);
+
+  bool Selected() const;
+  // Selecting a grouped option unselects the others of its group in the same tree (found
+  // from the topmost ancestor). Setting the current state changes and posts nothing.
+  void Selected(bool selected);
+
+  std::string SelectedImage() const;
+  bool SetSelectedImage(std::string_view image);
+  std::string SelectedHotImage() const;
+  bool SetSelectedHotImage(std::string_view image);
+  // 0: a selected option keeps the button's text colours.
+  Color SelectedTextColor() const;
+  void SetSelectedTextColor(Color color);
+
+  // Posts "click", then selects (grouped) or toggles (check box). False when disabled.
+  bool Activate() override;
+
+ protected:
+  void PaintStatusImages(Painter& painter) override;
+  Color StateTextColor() const override;
+
+ private:
+  void SetState(bool selected);
+
+  std::string group_;
+  bool selected_ = false;
+  std::string selectedImage_;
+  std::string selectedHotImage_;
+  Color selectedTextColor_ = 0;
+};
+
+}  // namespace ui

@@ -1,0 +1,51 @@
+// The renderer every window backend paints with: off-screen canvases, text measurement and
+// the images the program carries itself. It draws with cairo and pango, which no other part
+// of the framework sees.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "ui/geometry.h"
+#include "ui/painter.h"
+#include "ui/values.h"
+
+namespace ui {
+
+// An ARGB32 off-screen surface that frames are painted into. One thread at a time uses a
+// canvas (the UI thread of its window).
+class Canvas {
+ public:
+  // Sides are cut to 0..kMaxSide; a new canvas is fully transparent.
+  static constexpr int kMaxSide = 8192;
+  explicit Canvas(Size size);
+  ~Canvas();
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+
+  Size size() const;
+  // A painter for one frame, clipped to `dirty` (the whole canvas when empty); the dirty area
+  // is cleared to transparent first, and painting ends when the painter is destroyed. The
+  // painter must not outlive the canvas.
+  std::unique_ptr<Painter> BeginFrame(const Rect& dirty = {});
+  // Un-premultiplied 0xAARRGGBB; 0 outside the canvas.
+  Color PixelAt(Point p) const;
+  // Writes the canvas as a PNG file at `hostPath` (a host path, UTF-8). False on failure.
+  bool WritePng(const std::string& hostPath) const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// The size ANSI text takes on one line in `font` (for ControlHost::MeasureText); the height
+// of one line for empty text. Any thread.
+Size MeasureText(std::string_view ansi, const FontSpec& font);
+
+// Registers (or replaces) an image carried by the program itself, named by `res='ID'` in
+// image strings; `pngBytes` is a PNG file's content. False, registering nothing, when the
+// bytes are not a PNG image. Any thread.
+bool RegisterResourceImage(std::string id, std::string pngBytes);
+
+}  // namespace ui

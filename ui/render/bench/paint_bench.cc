@@ -1,0 +1,168 @@
+// How long a window of the client's size takes to build from its skin and to paint.
+// A frame of the main panel (382 × 480, about a hundred controls, CJK text, images) should
+// take at most 5 ms, so that hovering and progress updates stay smooth.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "ui/control.h"
+#include "ui/render.h"
+#include "ui/skin.h"
+
+namespace {
+
+namespace stdfs = std::filesystem;
+
+constexpr ui::Size kPanel{382, 480};
+
+// Skins are UTF-8 files; u8 literals keep their text UTF-8 whatever the execution charset.
+std::string Utf8(std::u8string_view text) { return std::string(reinterpret_cast<const char*>(text.data()), text.size()); }
+
+// The panel's skin: a title bar, ten rows of label, option, button and label, a node list
+// with a header and twenty rows, and a footer with a progress bar and rich text.
+std::string PanelSkin() {
+  std::string xml = Utf8(u8R"(<?xml version="1.0" encoding="utf-8"?>
+<Window size="382,480" caption="0,0,0,40">
+  <Font name="微软雅黑" size="12" default="true"/>
+  <Font name="微软雅黑" size="14" bold="true"/>
+  <Default name="Button" value="textcolor=&quot;#FF333333&quot; font=&quot;0&quot;"/>
+  <VerticalLayout bkcolor="#FFF4F6FA" bordersize="1" bordercolor="#FF3A7BD5" inset="1,1,1,1">
+    <HorizontalLayout height="40" bkimage="file='Skin\Title.png' corner='6,6,6,6'">
+      <Label text="Kestro联机加速器 3.0.1" font="1" textcolor="#FFFFFFFF" textpadding="12,0,0,0"/>
+      <Button name="min" width="30" normalimage="skin\btn.png" hotimage="file='skin\btn.png' fade='200'"/>
+      <Button name="close" width="30" normalimage="file='SKIN\BTN.PNG' source='0,0,16,16'"/>
+    </HorizontalLayout>)");
+  for (int row = 0; row < 10; ++row) {
+    xml += Utf8(u8R"(
+    <HorizontalLayout height="24" childpadding="4" inset="8,1,8,1">
+      <Label width="90" text="华东电信节点" textcolor="#FF333333"/>
+      <Option width="70" text="自动" group="mode" selectedimage="file='skin\btn.png' corner='4,4,4,4'"
+              normalimage="file='skin\btn.png' corner='4,4,4,4' fade='128'"/>
+      <Button width="80" text="开始加速" normalimage="file='skin\btn.png' corner='4,4,4,4'"/>
+      <Label text="延迟 32ms 丢包 0% 这一行很长需要省略号" endellipsis="true" textcolor="#FF888888"/>
+    </HorizontalLayout>)");
+  }
+  xml += Utf8(u8R"(
+    <List name="nodes" height="160" header="false" itemtextcolor="#FF333333" itemselectedbkcolor="#FFDDE8F8"
+          itemlinecolor="#FFE0E0E0">
+      <ListHeader height="24">
+        <ListHeaderItem text="节点" width="200"/>
+        <ListHeaderItem text="延迟" width="100"/>
+      </ListHeader>)");
+  for (int row = 0; row < 20; ++row) {
+    xml += Utf8(u8R"(
+      <ListLabelElement text="电信 广州 )") + std::to_string(row) + Utf8(u8R"( 号" height="22"/>)");
+  }
+  xml += Utf8(u8R"(
+    </List>
+    <HorizontalLayout height="36" inset="8,6,8,6" childpadding="6">
+      <Progress width="160" min="0" max="100" value="42" foreimage="file='skin\btn.png' corner='4,4,4,4'"
+                bkcolor="#FFE0E0E0"/>
+      <Text text="{y 16}已加速 {b}12{/b} 分钟{n}节点 广州" showhtml="true" textcolor="#FF555555"/>
+    </HorizontalLayout>
+  </VerticalLayout>
+</Window>)");
+  return xml;
+}
+
+// A window without a window: the renderer's fonts and text metrics, images from a folder.
+class PanelHost : public ui::ControlHost {
+ public:
+  PanelHost(std::vector<ui::FontSpec> fonts, std::string folder) : fonts_(std::move(fonts)), folder_(std::move(folder)) {}
+  void Invalidate(const ui::Rect&) override {}
+  void NeedLayout() override {}
+  void PostNotification(ui::Notification) override {}
+  ui::FontSpec Font(int index) const override {
+    return index >= 0 && static_cast<std::size_t>(index) < fonts_.size() ? fonts_[static_cast<std::size_t>(index)]
+                                                                          : fonts_.at(0);
+  }
+  std::string SkinFolder() const override { return folder_; }
+  void SetFocus(ui::Control*) override {}
+  ui::Control* Focus() const override { return nullptr; }
+  void Forget(ui::Control&) override {}
+  void SetOverlay(ui::Control*) override {}
+  ui::Control* Overlay() const override { return nullptr; }
+  ui::Size MeasureText(std::string_view text, const ui::FontSpec& font) const override {
+    return ui::MeasureText(text, font);
+  }
+
+ private:
+  std::vector<ui::FontSpec> fonts_;
+  std::string folder_;
+};
+
+// The images the skin names, written once into a folder removed at exit.
+class ImageFolder {
+ public:
+  ImageFolder() : path_(stdfs::temp_directory_path() / ("kestro-paint-bench-" + std::to_string(std::random_device()()))) {
+    stdfs::create_directories(path_ / "skin");
+    Write("skin/title.png", {64, 40}, 0xFF3A7BD5);
+    Write("skin/btn.png", {32, 32}, 0xFF5C9CE6);
+  }
+  ~ImageFolder() {
+    std::error_code ignored;
+    stdfs::remove_all(path_, ignored);
+  }
+  std::string path() const { return path_.string(); }
+
+ private:
+  void Write(const std::string& name, ui::Size size, ui::Color colour) {
+    ui::Canvas canvas(size);
+    {
+      auto painter = canvas.BeginFrame();
+      painter->FillRect({0, 0, size.cx, size.cy}, colour);
+      painter->DrawBorder({0, 0, size.cx, size.cy}, 2, 0xFF1F4F8F, {4, 4});
+    }
+    canvas.WritePng((path_ / name).string());
+  }
+
+  stdfs::path path_;
+};
+
+ImageFolder& Images() {
+  static ImageFolder folder;
+  return folder;
+}
+
+constexpr char kGoal[] = "goal: a frame <= 5 ms";
+
+void BM_BuildSkin(benchmark::State& state) {
+  std::string xml = PanelSkin();
+  for (auto _ : state) {
+    std::string error;
+    auto skin = ui::ParseSkin(xml, error);
+    if (!skin || !skin->root) {
+      state.SkipWithError(("skin refused: " + error).c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(skin->root.get());
+  }
+}
+BENCHMARK(BM_BuildSkin)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_PaintFrame(benchmark::State& state) {
+  std::string error;
+  auto skin = ui::ParseSkin(PanelSkin(), error);
+  if (!skin || !skin->root) {
+    state.SkipWithError(("skin refused: " + error).c_str());
+    return;
+  }
+  PanelHost host(skin->fonts.empty() ? std::vector<ui::FontSpec>{ui::FontSpec{}} : skin->fonts, Images().path());
+  skin->root->Attach(&host, nullptr);
+  skin->root->Arrange({0, 0, kPanel.cx, kPanel.cy});
+  ui::Canvas canvas(kPanel);
+  for (auto _ : state) {
+    auto painter = canvas.BeginFrame();
+    skin->root->Paint(*painter);
+  }
+  state.SetLabel(kGoal);
+  skin->root.reset();  // while its host lives
+}
+BENCHMARK(BM_PaintFrame)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();

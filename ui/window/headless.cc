@@ -1,0 +1,348 @@
+#include "ui/headless.h"
+
+#include <algorithm>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "platform/ansi.h"
+#include "platform/sync.h"
+#include "ui/messages.h"
+
+namespace ui {
+
+namespace {
+
+class HeadlessWaiter : public LoopWaiter {
+ public:
+  void Wait(std::uint32_t milliseconds) override { event_.Wait(milliseconds); }
+  void Wake() override { event_.Set(); }
+
+ private:
+  platform::sync::AutoResetEvent event_;
+};
+
+class HeadlessWindow;
+
+// Every headless window and the screen's z-order share one lock: raising a window moves
+// its neighbours too.
+struct Screen {
+  std::mutex mutex;
+  std::vector<HeadlessWindow*> order;  // bottom to top, shown or not
+  std::optional<std::string> clipboard;
+};
+
+Screen& TheScreen() {
+  static Screen* const screen = new Screen();
+  return *screen;
+}
+
+class HeadlessWindow : public NativeWindow {
+ public:
+  HeadlessWindow(const NativeWindowParams& params, NativeWindowDelegate& delegate)
+      : delegate_(delegate),
+        bounds_(params.bounds),
+        topmost_(params.topmost),
+        title_(params.title),
+        owner_(dynamic_cast<HeadlessWindow*>(params.owner)),
+        doubleClicks_(params.doubleClicks) {
+    std::lock_guard<std::mutex> lock(TheScreen().mutex);
+    PlaceOnTopLocked();
+  }
+
+  ~HeadlessWindow() override { Destroy(); }
+
+  Rect Bounds() const override {
+    std::lock_guard<std::mutex> lock(TheScreen().mutex);
+    return bounds_;
+  }
+  void SetBounds(const Rect& bounds) override {
+    std::lock_guard<std::mutex> lock(TheScreen().mutex);
+    const Rect clean{bounds.left, bounds.top, std::max(bounds.left, bounds.right), std::max(bounds.top, bounds.bottom)};
+    if (clean.width() != bounds_.width() || clean.height() != bounds_.height()) {
+      dirty_ = {0, 0, clean.width(), clean.height()};
+    }
+    bounds_ = clean;
+  }
+  bool IsVisible() const override {
+    std::lock_guard<std::mutex> lock(TheScreen().mutex);
+    return visible_;
+  }
+  void SetVisible(bool visible, bool activate) override {
+    std::lock_guard<std::mutex> lock(TheScreen().mutex);
+    if (destroyed_) return;
+    if (visible && !visible_) dirty_ = {0, 0, bounds_.width(), bounds_.height()};
+    visible_ = visible;
+    if (visible && activate) RaiseLocked();
+  }
+  bool IsMinimized() const override {
+    std::lock_guard<std::mutex> lock(TheScreen().mutex);
+    return minimized_;
+  }
+  void SetMinimized(bool minimized) override {
+    std::lock_guard<std::mutex> lock(TheScreen().mutex);
+    if (minimized_ && !minimized) dirty_ = {0, 0, bounds_.width(), bounds_.height()};
+    minimized_ = minimized;
+  }
+  bool IsTopmost() const override {
+    std::lock_guard<std::mutex> lock(TheScreen().mutex);
+    return topmost_;
+  }
+  void SetTopmost(bool topmost) override {
+    std::lock_guard<std::mutex> lock(TheScreen().mutex);
+    topmost_ = topmost;
+    if (!destroyed_) RaiseLocked();
+  }
+  void Raise() override {
+    std::lock_guard<std::mutex> lock(TheScreen().mutex);
+    if (!destroyed_) RaiseLocked();
+  }
+  std::string Title() const override {
+    std::lock_guard<std::mutex> lock(TheScreen().mutex);
+    return title_;
+  }
+  void SetTitle(std::string_view ansi) override {
+    std::lock_guard<std::mutex> lock(TheScreen().mutex);
+    title_ = ansi;
+  }
+  void SetRoundCorner(Size round) override {
+    std::lock_guard<std::mutex> lock(TheScreen().mutex);
+    round_ = {std::max(0, round.cx), std::max(0, round.cy)};
+  }
+  Size RoundCorner() const override {
+    std::lock_guard<std::mutex> lock(TheScreen().mutex);
+    return round_;
+  }
+  void Invalidate(const Rect& rect) override {
+    std::lock_guard<std::mutex> lock(TheScreen().mutex);
+    const Rect inside = rect.Intersect({0, 0, bounds_.width(), bounds_.height()});
+    dirty_ = dirty_.Union(inside);
+  }
+  bool Update() override {
+    Rect dirty;
+    Size size;
+    {
+      std::lock_guard<std::mutex> lock(TheScreen().mutex);
+      if (destroyed_ || !visible_ || minimized_ || dirty_.empty()) return false;
+      dirty = dirty_;
+      dirty_ = {};
+      size = {bounds_.width(), bounds_.height()};
+    }
+    if (!canvas_ || canvas_->size() != size) {
+      canvas_ = std::make_unique<Canvas>(size);
+      dirty = {0, 0, size.cx, size.cy};
+    }
+    std::unique_ptr<Painter> painter = canvas_->BeginFrame(dirty);
+    delegate_.PaintNative(*painter);
+    return true;
+  }
+  void BeginMoveDrag(Point point) override {
+    std::lock_guard<std::mutex> lock(TheScreen().mutex);
+    if (!buttonDown_) return;
+    dragging_ = true;
+    grab_ = point;
+  }
+  void Destroy() override {
+    std::lock_guard<std::mutex> lock(TheScreen().mutex);
+    if (destroyed_) return;
+    destroyed_ = true;
+    visible_ = false;
+    std::vector<HeadlessWindow*>& order = TheScreen().order;
+    order.erase(std::remove(order.begin(), order.end(), this), order.end());
+    for (HeadlessWindow* window : order) {
+      if (window->owner_ == this) window->owner_ = nullptr;
+    }
+  }
+
+  // Input. Each answers false when the window cannot take input now.
+  bool InjectMove(Point point) {
+    std::optional<Point> movedTo;
+    std::uintptr_t buttons = 0;
+    {
+      std::lock_guard<std::mutex> lock(TheScreen().mutex);
+      if (!TakesInputLocked()) return false;
+      if (dragging_) {
+        bounds_ = bounds_.Offset(point.x - grab_.x, point.y - grab_.y);
+        movedTo = Point{bounds_.left, bounds_.top};
+      }
+      buttons = buttonDown_ ? kLeftButtonFlag : 0;
+    }
+    if (movedTo) {
+      delegate_.PostNativeMessage(msg::kMove, 0, PackPoint(*movedTo));
+    } else {
+      delegate_.PostNativeMessage(msg::kMouseMove, buttons, PackPoint(point));
+    }
+    return true;
+  }
+  bool InjectButton(std::uint32_t message, Point point) {
+    {
+      std::lock_guard<std::mutex> lock(TheScreen().mutex);
+      if (!TakesInputLocked()) return false;
+      if (message == msg::kLButtonDblClk && !doubleClicks_) message = msg::kLButtonDown;
+      const bool down = message != msg::kLButtonUp;
+      buttonDown_ = down;
+      if (!down && dragging_) {
+        // The host's move loop takes the release itself.
+        dragging_ = false;
+        return true;
+      }
+    }
+    delegate_.PostNativeMessage(message, message == msg::kLButtonUp ? 0 : kLeftButtonFlag, PackPoint(point));
+    return true;
+  }
+  bool InjectMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+    {
+      std::lock_guard<std::mutex> lock(TheScreen().mutex);
+      if (!TakesInputLocked()) return false;
+    }
+    delegate_.PostNativeMessage(message, wParam, lParam);
+    return true;
+  }
+
+  bool ShownLocked() const { return visible_ && !destroyed_; }
+  const Canvas* canvas() const { return canvas_.get(); }
+
+ private:
+  static constexpr std::uintptr_t kLeftButtonFlag = 0x1;
+
+  bool TakesInputLocked() const { return visible_ && !minimized_ && !destroyed_; }
+
+  // Top of its band: topmost windows above all others.
+  void PlaceOnTopLocked() {
+    std::vector<HeadlessWindow*>& order = TheScreen().order;
+    order.erase(std::remove(order.begin(), order.end(), this), order.end());
+    auto at = order.end();
+    if (!topmost_) {
+      at = std::find_if(order.begin(), order.end(), [](const HeadlessWindow* w) { return w->topmost_; });
+    }
+    order.insert(at, this);
+  }
+
+  void RaiseLocked() {
+    PlaceOnTopLocked();
+    KeepOwnedAboveLocked();
+  }
+
+  // Owned windows sit right above their owner, in their present order.
+  void KeepOwnedAboveLocked() {
+    std::vector<HeadlessWindow*>& order = TheScreen().order;
+    std::vector<HeadlessWindow*> owned;
+    for (HeadlessWindow* window : order) {
+      if (window->owner_ == this) owned.push_back(window);
+    }
+    for (HeadlessWindow* window : owned) order.erase(std::remove(order.begin(), order.end(), window), order.end());
+    auto at = std::find(order.begin(), order.end(), this) + 1;
+    order.insert(at, owned.begin(), owned.end());
+    for (HeadlessWindow* window : owned) window->KeepOwnedAboveLocked();
+  }
+
+  NativeWindowDelegate& delegate_;
+  Rect bounds_;
+  bool visible_ = false;
+  bool minimized_ = false;
+  bool topmost_ = false;
+  bool destroyed_ = false;
+  std::string title_;
+  Size round_;
+  Rect dirty_;
+  HeadlessWindow* owner_ = nullptr;
+  bool doubleClicks_ = false;
+  bool buttonDown_ = false;
+  bool dragging_ = false;
+  Point grab_;
+  std::unique_ptr<Canvas> canvas_;  // the UI thread's
+};
+
+HeadlessWindow* AsHeadless(NativeWindow& window) { return dynamic_cast<HeadlessWindow*>(&window); }
+
+}  // namespace
+
+HeadlessBackend::HeadlessBackend() = default;
+HeadlessBackend::~HeadlessBackend() = default;
+
+HeadlessBackend* HeadlessBackend::Get() { return dynamic_cast<HeadlessBackend*>(&CurrentBackend()); }
+
+std::string_view HeadlessBackend::Name() const { return "headless"; }
+
+std::unique_ptr<NativeWindow> HeadlessBackend::CreateNativeWindow(const NativeWindowParams& params,
+                                                                  NativeWindowDelegate& delegate) {
+  return std::make_unique<HeadlessWindow>(params, delegate);
+}
+
+Rect HeadlessBackend::WorkArea() const { return {0, 0, kScreen.cx, kScreen.cy}; }
+
+bool HeadlessBackend::SetClipboardText(std::string_view ansi) {
+  std::lock_guard<std::mutex> lock(TheScreen().mutex);
+  TheScreen().clipboard = std::string(ansi);
+  return true;
+}
+
+std::optional<std::string> HeadlessBackend::ClipboardText() const {
+  std::lock_guard<std::mutex> lock(TheScreen().mutex);
+  return TheScreen().clipboard;
+}
+
+std::unique_ptr<LoopWaiter> HeadlessBackend::CreateWaiter() { return std::make_unique<HeadlessWaiter>(); }
+
+bool HeadlessBackend::PointerMove(NativeWindow& window, Point point) {
+  HeadlessWindow* w = AsHeadless(window);
+  return w != nullptr && w->InjectMove(point);
+}
+
+bool HeadlessBackend::PointerDown(NativeWindow& window, Point point) {
+  HeadlessWindow* w = AsHeadless(window);
+  return w != nullptr && w->InjectButton(msg::kLButtonDown, point);
+}
+
+bool HeadlessBackend::PointerUp(NativeWindow& window, Point point) {
+  HeadlessWindow* w = AsHeadless(window);
+  return w != nullptr && w->InjectButton(msg::kLButtonUp, point);
+}
+
+bool HeadlessBackend::DoubleClick(NativeWindow& window, Point point) {
+  HeadlessWindow* w = AsHeadless(window);
+  return w != nullptr && w->InjectButton(msg::kLButtonDown, point) && w->InjectButton(msg::kLButtonUp, point) &&
+         w->InjectButton(msg::kLButtonDblClk, point) && w->InjectButton(msg::kLButtonUp, point);
+}
+
+bool HeadlessBackend::Wheel(NativeWindow& window, Point point, int delta) {
+  HeadlessWindow* w = AsHeadless(window);
+  const auto packedDelta = static_cast<std::uintptr_t>(static_cast<std::uint16_t>(static_cast<std::int16_t>(
+                               std::clamp(delta, -32768, 32767))))
+                           << 16;
+  return w != nullptr && w->InjectMessage(msg::kMouseWheel, packedDelta, PackPoint(point));
+}
+
+bool HeadlessBackend::KeyDown(NativeWindow& window, int key) {
+  HeadlessWindow* w = AsHeadless(window);
+  return w != nullptr && w->InjectMessage(msg::kKeyDown, static_cast<std::uintptr_t>(key & 0xFF), 0);
+}
+
+bool HeadlessBackend::TypeText(NativeWindow& window, std::string_view ansi) {
+  HeadlessWindow* w = AsHeadless(window);
+  if (w == nullptr) return false;
+  for (std::size_t i = 0; i < ansi.size(); ++i) {
+    std::uintptr_t character = static_cast<unsigned char>(ansi[i]);
+    if (platform::ansi::IsLeadByte(static_cast<unsigned char>(ansi[i])) && i + 1 < ansi.size()) {
+      character = (character << 8) | static_cast<unsigned char>(ansi[++i]);
+    }
+    if (!w->InjectMessage(msg::kChar, character, 0)) return false;
+  }
+  return true;
+}
+
+std::vector<NativeWindow*> HeadlessBackend::ZOrder() const {
+  std::lock_guard<std::mutex> lock(TheScreen().mutex);
+  std::vector<NativeWindow*> shown;
+  for (HeadlessWindow* window : TheScreen().order) {
+    if (window->ShownLocked()) shown.push_back(window);
+  }
+  return shown;
+}
+
+const Canvas* HeadlessBackend::CanvasOf(const NativeWindow& window) const {
+  const auto* w = dynamic_cast<const HeadlessWindow*>(&window);
+  return w != nullptr ? w->canvas() : nullptr;
+}
+
+}  // namespace ui

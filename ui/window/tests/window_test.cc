@@ -1,0 +1,260 @@
+// A window's life: creation from its skin, windowinit, geometry limits, the caption and
+// sizing hit test, owned windows, the modal loop, and what it paints.
+#include <cairo.h>
+
+#include <algorithm>
+#include <cstring>
+#include <optional>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "testing/temp_dir.h"
+#include "testing/ui_driver.h"
+#include "tests/test_window.h"
+#include "ui/headless.h"
+#include "ui/label.h"
+
+namespace {
+
+using ui_window_testing::SkinWith;
+using ui_window_testing::TestWindow;
+using ui_window_testing::Utf8;
+namespace driver = testing_support;
+
+TEST(WindowLifeTest, WindowInitArrivesOnceAfterTheFirstLayoutThatFollowsTheFirstShow) {
+  TestWindow window(SkinWith("<Label name=\"title\" height=\"30\"/>"));
+  ui::Rect rootAtInit;
+  window.onNotify = [&](const ui::Notification& n) {
+    if (n.type == "windowinit") rootAtInit = window.Root()->Position();
+  };
+  ASSERT_TRUE(window.Create(nullptr, "life", ui::style::kPopup, 0));
+  driver::RunUntilIdle();
+  EXPECT_TRUE(window.Notes("windowinit").empty()) << "a window never shown is not initialised";
+
+  window.Show();
+  driver::RunUntilIdle();
+  window.Show(false);
+  driver::RunUntilIdle();
+  window.Show();
+  driver::RunUntilIdle();
+
+  const auto inits = window.Notes("windowinit");
+  ASSERT_EQ(inits.size(), 1u);
+  EXPECT_EQ(inits[0].sender, "root");
+  EXPECT_EQ(rootAtInit, (ui::Rect{0, 0, 300, 200})) << "windowinit comes after the layout";
+}
+
+TEST(WindowLifeTest, SizeComesFromTheSkinUnlessGivenAndStaysWithinItsLimits) {
+  struct Case {
+    const char* what;
+    ui::Rect createRect;
+    std::optional<ui::Size> resize;
+    ui::Size expected;
+  };
+  const Case cases[] = {
+      {"skin size", {}, std::nullopt, {300, 200}},
+      {"given rectangle", {10, 20, 260, 190}, std::nullopt, {250, 170}},
+      {"below mininfo", {}, ui::Size{100, 100}, {220, 160}},
+      {"above maxinfo", {}, ui::Size{900, 900}, {500, 400}},
+      {"within limits", {}, ui::Size{321, 222}, {321, 222}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestWindow window(SkinWith("", "size=\"300,200\" mininfo=\"220,160\" maxinfo=\"500,400\""));
+    ASSERT_TRUE(window.Create(nullptr, "sized", ui::style::kPopup, 0, c.createRect));
+    if (c.resize) window.Resize(*c.resize);
+    driver::RunUntilIdle();
+    const ui::Rect rect = window.WindowRect();
+    EXPECT_EQ((ui::Size{rect.width(), rect.height()}), c.expected);
+    if (!c.createRect.empty()) {
+      EXPECT_EQ((ui::Point{rect.left, rect.top}), (ui::Point{10, 20}));
+    }
+  }
+}
+
+TEST(WindowLifeTest, AWindowWhoseSkinCannotBeBuiltIsNotCreated) {
+  TestWindow window("<Window size=\"10,10\"><Unclosed");
+  EXPECT_FALSE(window.Create(nullptr, "broken skin", ui::style::kPopup, 0));
+  EXPECT_EQ(driver::FindWindow("broken skin"), nullptr);
+  EXPECT_EQ(window.Root(), nullptr);
+}
+
+TEST(WindowLifeTest, LiveWindowsAreFoundByTitleOrClassUntilDestroyed) {
+  TestWindow window(SkinWith(""));
+  window.className = "FoundByClass";
+  ASSERT_TRUE(window.Create(nullptr, "加速器", ui::style::kPopup, 0));
+  EXPECT_EQ(driver::FindWindow("加速器"), &window);
+  EXPECT_EQ(driver::FindWindow("FoundByClass"), &window);
+  EXPECT_EQ(driver::FindWindow("加速"), nullptr) << "titles match exactly";
+  window.Close();
+  driver::RunUntilIdle();
+  EXPECT_EQ(driver::FindWindow("FoundByClass"), nullptr);
+  EXPECT_EQ(window.finalMessages, 1);
+}
+
+class HitTestTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(window_.Create(nullptr, "hit", ui::style::kPopup, 0));
+    window_.Show();
+    driver::RunUntilIdle();
+  }
+  int HitAt(ui::Point p) { return static_cast<int>(window_.SendMessage(ui::msg::kNcHitTest, 0, ui::PackPoint(p))); }
+
+  TestWindow window_{SkinWith("<HorizontalLayout height=\"40\">"
+                              "<Label name=\"heading\" width=\"200\"/><Button name=\"close\" width=\"40\"/>"
+                              "<Text name=\"link\"/></HorizontalLayout><Label name=\"body\"/>",
+                              "size=\"300,200\" caption=\"0,0,0,40\" sizebox=\"4,4,4,4\"")};
+};
+
+TEST_F(HitTestTest, CaptionOverPlainControlsSizingAtTheEdgesClientElsewhere) {
+  struct Case {
+    ui::Point point;
+    int expected;
+  };
+  const Case cases[] = {
+      {{100, 20}, ui::hit::kCaption},  {{220, 20}, ui::hit::kClient},     {{260, 20}, ui::hit::kClient},
+      {{100, 100}, ui::hit::kClient},  {{1, 100}, ui::hit::kLeft},        {{298, 100}, ui::hit::kRight},
+      {{100, 1}, ui::hit::kTop},       {{100, 198}, ui::hit::kBottom},    {{1, 1}, ui::hit::kTopLeft},
+      {{298, 1}, ui::hit::kTopRight},  {{1, 198}, ui::hit::kBottomLeft},  {{298, 198}, ui::hit::kBottomRight},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.point.x << "," << c.point.y);
+    EXPECT_EQ(HitAt(c.point), c.expected);
+  }
+}
+
+TEST_F(HitTestTest, AMaximisedWindowHasNoSizingEdges) {
+  window_.ShowWindow(ui::show::kShowMaximized);
+  driver::RunUntilIdle();
+  EXPECT_EQ(window_.WindowRect(), ui::CurrentBackend().WorkArea());
+  EXPECT_EQ(HitAt({1, 100}), ui::hit::kClient);
+}
+
+TEST_F(HitTestTest, DraggingTheCaptionMovesTheWindowAndAButtonDoesNot) {
+  const ui::Rect before = window_.WindowRect();
+  ASSERT_TRUE(driver::Drag(window_, {100, 20}, {130, 45}));
+  EXPECT_EQ(window_.WindowRect(), before.Offset(30, 25));
+
+  const ui::Rect moved = window_.WindowRect();
+  ASSERT_TRUE(driver::Drag(window_, {220, 20}, {250, 45}));
+  EXPECT_EQ(window_.WindowRect(), moved);
+}
+
+TEST(OwnedWindowTest, HidesWithItsMinimisedOwnerAndComesBackAbove) {
+  TestWindow owner(SkinWith(""));
+  TestWindow owned(SkinWith(""));
+  TestWindow hiddenOwned(SkinWith(""));
+  ASSERT_TRUE(owner.Create(nullptr, "owner", ui::style::kPopup, 0));
+  ASSERT_TRUE(owned.Create(&owner, "owned", ui::style::kPopup, 0));
+  ASSERT_TRUE(hiddenOwned.Create(&owner, "hidden owned", ui::style::kPopup, 0));
+  owned.Show();
+  owner.Show();  // raising the owner keeps its owned window above it
+  driver::RunUntilIdle();
+  auto above = [](const ui::Window& upper, const ui::Window& lower) {
+    const std::vector<ui::NativeWindow*> order = ui::HeadlessBackend::Get()->ZOrder();
+    const auto u = std::find(order.begin(), order.end(), upper.Native());
+    const auto l = std::find(order.begin(), order.end(), lower.Native());
+    return u != order.end() && l != order.end() && u > l;
+  };
+  EXPECT_TRUE(above(owned, owner));
+
+  owner.ShowWindow(ui::show::kMinimize);
+  driver::RunUntilIdle();
+  EXPECT_TRUE(owner.IsMinimized());
+  EXPECT_FALSE(owned.IsVisible());
+
+  owner.ShowWindow(ui::show::kRestore);
+  driver::RunUntilIdle();
+  EXPECT_FALSE(owner.IsMinimized());
+  EXPECT_TRUE(owned.IsVisible());
+  EXPECT_FALSE(hiddenOwned.IsVisible()) << "only what the minimising hid comes back";
+  EXPECT_TRUE(above(owned, owner));
+}
+
+TEST(ModalLoopTest, EndsWhenTheWindowClosesAndAnswersTheCloseCode) {
+  TestWindow dialog(SkinWith(""));
+  ASSERT_TRUE(dialog.Create(nullptr, "modal", ui::style::kPopup, 0));
+  std::thread closer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    dialog.Close(7);
+  });
+  EXPECT_EQ(dialog.ShowModal(), 7);
+  closer.join();
+  EXPECT_FALSE(dialog.IsVisible());
+  driver::RunUntilIdle();
+  EXPECT_EQ(dialog.finalMessages, 1);
+}
+
+TEST(ModalLoopTest, AQuitEndsTheModalLoopAndStaysForTheLoopAroundIt) {
+  TestWindow dialog(SkinWith(""));
+  ASSERT_TRUE(dialog.Create(nullptr, "modal quit", ui::style::kPopup, 0));
+  std::shared_ptr<ui::MessageLoop> loop = ui::MessageLoop::ForCurrentThread();
+  std::thread quitter([loop] { loop->Quit(3); });
+  EXPECT_EQ(dialog.ShowModal(), -1);
+  quitter.join();
+  EXPECT_TRUE(dialog.IsVisible());
+  EXPECT_EQ(loop->Run(), 3);
+}
+
+// Counts the dark pixels of a PNG file inside and outside `label`.
+struct Ink {
+  int inside = 0;
+  int outside = 0;
+};
+Ink InkOf(const std::string& png, const ui::Rect& label) {
+  Ink ink;
+  cairo_surface_t* surface = cairo_image_surface_create_from_png(png.c_str());
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(surface);
+    return ink;
+  }
+  const int width = cairo_image_surface_get_width(surface);
+  const int height = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      std::uint32_t pixel;
+      std::memcpy(&pixel, data + y * stride + x * 4, 4);
+      const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+      if (r + g + b >= 3 * 128) continue;
+      (label.Contains({x, y}) ? ink.inside : ink.outside)++;
+    }
+  }
+  cairo_surface_destroy(surface);
+  return ink;
+}
+
+TEST(WindowPaintTest, ARenderedWindowShowsCjkTextWhereItsLabelIs) {
+  TestWindow window(SkinWith(Utf8(u8"<Label name=\"greeting\" float=\"true\" pos=\"40,60,240,100\" "
+                                  u8"text=\"登录加速器\" textcolor=\"#FF000000\"/>")));
+  ASSERT_TRUE(window.Create(nullptr, "paint", ui::style::kPopup, 0));
+  window.Show();
+  driver::RunUntilIdle();
+  ASSERT_EQ(window.Find<ui::Label>("greeting")->Text(), "登录加速器");
+
+  testing_support::TempDir out;
+  const std::string png = out.File("window.png");
+  ASSERT_TRUE(driver::RenderPng(window, png));
+  const Ink ink = InkOf(png, {40, 60, 240, 100});
+  EXPECT_GT(ink.inside, 50) << "the glyphs leave ink";
+  EXPECT_EQ(ink.outside, 0) << "and nothing else does";
+}
+
+TEST(WindowPaintTest, AHiddenWindowIsNotPaintedAndAShownOneRepaintsChanges) {
+  TestWindow window(SkinWith("<Label name=\"swatch\" float=\"true\" pos=\"10,10,50,50\" bkcolor=\"#FF0000FF\"/>"));
+  ASSERT_TRUE(window.Create(nullptr, "repaint", ui::style::kPopup, 0));
+  driver::RunUntilIdle();
+  EXPECT_EQ(driver::PixelAt(window, {20, 20}), 0u) << "never shown, never painted";
+
+  window.Show();
+  driver::RunUntilIdle();
+  EXPECT_EQ(driver::PixelAt(window, {20, 20}), 0xFF0000FFu);
+  window.Find<ui::Label>("swatch")->SetBkColor(0xFF00FF00);
+  EXPECT_EQ(driver::PixelAt(window, {20, 20}), 0xFF00FF00u);
+  EXPECT_EQ(driver::PixelAt(window, {100, 100}), 0xFFFFFFFFu);
+}
+
+}  // namespace
