@@ -252,9 +252,16 @@ void PaintRichText(cairo_t* cr, const Rect& rect, std::string_view markup, const
 #if defined(__SANITIZE_ADDRESS__)
 // Fontconfig refers to its patterns by offsets the leak checker cannot follow, so the font
 // caches kept for the process (and a few patterns fontconfig never frees) look leaked to the
-// sanitizer build, which would fail every program that draws text. This file is linked into
-// each such program, so the suppression travels with it.
+// sanitizer build, which would fail every program that draws text. GLib, GTK and the
+// accessibility bridge keep one-time allocations for the process in the same way. This file
+// is linked into each such program, so the suppressions travel with it.
 extern "C" __attribute__((visibility("default"))) const char* __lsan_default_suppressions() {
-  return "leak:libfontconfig.so\n";
+  return "leak:libfontconfig.so\n"
+         "leak:libglib-2.0.so\n"
+         "leak:libgobject-2.0.so\n"
+         "leak:libgtk-3.so\n"
+         "leak:libgdk-3.so\n"
+         "leak:libdbus-1.so\n"
+         "leak:libatk-bridge-2.0.so\n";
 }
 #endif

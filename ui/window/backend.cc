@@ -1,25 +1,28 @@
 #include "ui/backend.h"
 
 #include <cstdlib>
+#include <memory>
 #include <string_view>
 
+#include "gtk/gtk_backend.h"
 #include "ui/headless.h"
 
 namespace ui {
 
 namespace {
 
-bool WantsHeadless() {
+// KESTRO_UI=headless or =gtk forces the choice; otherwise the desktop serves when a display
+// is reachable (GTK opens it), and headless when none is.
+Backend* ChooseBackend() {
   const char* choice = std::getenv("KESTRO_UI");
-  if (choice != nullptr && std::string_view(choice) == "headless") return true;
+  const std::string_view wanted = choice != nullptr ? choice : "";
+  if (wanted == "headless") return new HeadlessBackend();
   const char* x11 = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x11 == nullptr || *x11 == '\0') && (wayland == nullptr || *wayland == '\0');
-}
-
-Backend* ChooseBackend() {
-  if (WantsHeadless()) return new HeadlessBackend();
-  // No desktop backend is built yet: a reachable display is served headless as well.
+  const bool display = (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+  if (wanted == "gtk" || display) {
+    if (std::unique_ptr<Backend> desktop = gtk_backend::Create()) return desktop.release();
+  }
   return new HeadlessBackend();
 }
 

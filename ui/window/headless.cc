@@ -26,16 +26,40 @@ class HeadlessWindow;
 
 // Every headless window and the screen's z-order share one lock: raising a window moves
 // its neighbours too.
+class HeadlessTrayIcon;
+
 struct Screen {
   std::mutex mutex;
   std::vector<HeadlessWindow*> order;  // bottom to top, shown or not
   std::optional<std::string> clipboard;
+  std::vector<HeadlessTrayIcon*> trayIcons;  // in creation order
 };
 
 Screen& TheScreen() {
   static Screen* const screen = new Screen();
   return *screen;
 }
+
+class HeadlessTrayIcon : public TrayIcon {
+ public:
+  explicit HeadlessTrayIcon(const TrayIconParams& params) : params_(params) {
+    std::lock_guard<std::mutex> lock(TheScreen().mutex);
+    TheScreen().trayIcons.push_back(this);
+  }
+  ~HeadlessTrayIcon() override {
+    std::lock_guard<std::mutex> lock(TheScreen().mutex);
+    std::erase(TheScreen().trayIcons, this);
+  }
+  void SetTip(std::string_view ansi) override {
+    std::lock_guard<std::mutex> lock(TheScreen().mutex);
+    params_.tip = ansi;
+  }
+  // Under the screen's lock.
+  const TrayIconParams& params() const { return params_; }
+
+ private:
+  TrayIconParams params_;
+};
 
 class HeadlessWindow : public NativeWindow {
  public:
@@ -45,7 +69,8 @@ class HeadlessWindow : public NativeWindow {
         topmost_(params.topmost),
         title_(params.title),
         owner_(dynamic_cast<HeadlessWindow*>(params.owner)),
-        doubleClicks_(params.doubleClicks) {
+        doubleClicks_(params.doubleClicks),
+        popup_(params.popup) {
     std::lock_guard<std::mutex> lock(TheScreen().mutex);
     PlaceOnTopLocked();
   }
@@ -180,6 +205,7 @@ class HeadlessWindow : public NativeWindow {
       if (!TakesInputLocked()) return false;
       if (message == msg::kLButtonDblClk && !doubleClicks_) message = msg::kLButtonDown;
       const bool down = message != msg::kLButtonUp;
+      if (down) DismissPopupsLocked(this);
       buttonDown_ = down;
       if (!down && dragging_) {
         // The host's move loop takes the release itself.
@@ -200,6 +226,16 @@ class HeadlessWindow : public NativeWindow {
   }
 
   bool ShownLocked() const { return visible_ && !destroyed_; }
+
+  // A press landed on `pressed` (null: on no window): every other shown popup is told it
+  // lost the activation, and closes.
+  static void DismissPopupsLocked(const HeadlessWindow* pressed) {
+    for (HeadlessWindow* window : TheScreen().order) {
+      if (window != pressed && window->popup_ && window->ShownLocked()) {
+        window->delegate_.PostNativeMessage(msg::kActivate, 0, 0);
+      }
+    }
+  }
   const Canvas* canvas() const { return canvas_.get(); }
 
  private:
@@ -247,6 +283,7 @@ class HeadlessWindow : public NativeWindow {
   Rect dirty_;
   HeadlessWindow* owner_ = nullptr;
   bool doubleClicks_ = false;
+  const bool popup_;
   bool buttonDown_ = false;
   bool dragging_ = false;
   Point grab_;
@@ -283,6 +320,29 @@ std::optional<std::string> HeadlessBackend::ClipboardText() const {
 }
 
 std::unique_ptr<LoopWaiter> HeadlessBackend::CreateWaiter() { return std::make_unique<HeadlessWaiter>(); }
+
+std::unique_ptr<TrayIcon> HeadlessBackend::CreateTrayIcon(const TrayIconParams& params) {
+  return std::make_unique<HeadlessTrayIcon>(params);
+}
+
+std::vector<HeadlessBackend::TrayIconState> HeadlessBackend::TrayIcons() const {
+  std::lock_guard<std::mutex> lock(TheScreen().mutex);
+  std::vector<TrayIconState> icons;
+  for (const HeadlessTrayIcon* icon : TheScreen().trayIcons) icons.push_back({icon->params().iconId, icon->params().tip});
+  return icons;
+}
+
+bool HeadlessBackend::ClickTrayIcon(std::uint32_t iconId, std::uint32_t mouseMessage) {
+  std::lock_guard<std::mutex> lock(TheScreen().mutex);
+  for (const HeadlessTrayIcon* icon : TheScreen().trayIcons) {
+    const TrayIconParams& params = icon->params();
+    if (params.iconId != iconId || params.owner == nullptr) continue;
+    HeadlessWindow::DismissPopupsLocked(nullptr);
+    params.owner->PostNativeMessage(params.message, params.iconId, static_cast<std::intptr_t>(mouseMessage));
+    return true;
+  }
+  return false;
+}
 
 bool HeadlessBackend::PointerMove(NativeWindow& window, Point point) {
   HeadlessWindow* w = AsHeadless(window);

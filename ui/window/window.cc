@@ -121,6 +121,7 @@ bool Window::Create(Window* owner, std::string_view title, std::uint32_t style, 
   params.topmost = (exStyle & exstyle::kTopmost) != 0;
   params.toolWindow = (exStyle & exstyle::kToolWindow) != 0;
   params.doubleClicks = (ClassStyle() & classstyle::kDoubleClicks) != 0;
+  params.popup = (exStyle & exstyle::kPopupMenu) != 0;
   {
     std::unique_ptr<NativeWindow> native = CurrentBackend().CreateNativeWindow(params, *this);
     std::lock_guard<std::mutex> lock(mutex_);

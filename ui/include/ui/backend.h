@@ -67,6 +67,26 @@ struct NativeWindowParams {
   bool topmost = false;
   bool toolWindow = false;
   bool doubleClicks = false;  // a second press soon after the first is a double click
+  // A popup (menu): when the pointer is pressed anywhere outside it, the backend posts it
+  // activate (0x0006) with wParam 0, and the popup closes itself.
+  bool popup = false;
+};
+
+// A notification-area icon. Mouse messages reach `owner` through PostNativeMessage as
+// `message`, with wParam = the icon id and lParam = the mouse message (0x201 left button
+// down, 0x203 left double click, 0x205 right button up).
+struct TrayIconParams {
+  std::uint32_t iconId = 0;
+  std::string iconFile;  // host path of the icon's PNG
+  std::string tip;       // ANSI
+  NativeWindowDelegate* owner = nullptr;
+  std::uint32_t message = 0;
+};
+
+class TrayIcon {
+ public:
+  virtual ~TrayIcon() = default;  // removes the icon
+  virtual void SetTip(std::string_view ansi) = 0;
 };
 
 // Sleeps and wakes one UI loop. Wait and Wake are safe from any thread.
@@ -94,6 +114,11 @@ class Backend {
   virtual std::optional<std::string> ClipboardText() const = 0;
   // A waiter for one UI loop.
   virtual std::unique_ptr<LoopWaiter> CreateWaiter() = 0;
+  // A notification-area icon; null when the desktop has none (the program keeps working
+  // without it). Any thread.
+  virtual std::unique_ptr<TrayIcon> CreateTrayIcon(const TrayIconParams& params) = 0;
+  // True when the desktop composites windows, so drop shadows with alpha can be drawn.
+  virtual bool Composited() const = 0;
 };
 
 // The process's backend, chosen at the first call: headless when KESTRO_UI=headless or when

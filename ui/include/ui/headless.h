@@ -3,6 +3,8 @@
 // where a desktop would repaint; input is injected (by the UI driver) at window points.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +30,9 @@ class HeadlessBackend : public Backend {
   bool SetClipboardText(std::string_view ansi) override;
   std::optional<std::string> ClipboardText() const override;
   std::unique_ptr<LoopWaiter> CreateWaiter() override;
+  // The headless screen always has a notification area.
+  std::unique_ptr<TrayIcon> CreateTrayIcon(const TrayIconParams& params) override;
+  bool Composited() const override { return false; }
 
   // Input, as the host would deliver it to `window` (one of this backend's), at window
   // points. False, delivering nothing, when the window is hidden, minimised or destroyed.
@@ -42,6 +47,16 @@ class HeadlessBackend : public Backend {
   bool KeyDown(NativeWindow& window, int key);
   // One character message per ANSI character (two-byte characters as one message).
   bool TypeText(NativeWindow& window, std::string_view ansi);
+
+  // The notification-area icons now shown, in creation order: id and tip.
+  struct TrayIconState {
+    std::uint32_t iconId = 0;
+    std::string tip;
+  };
+  std::vector<TrayIconState> TrayIcons() const;
+  // The mouse message `mouseMessage` (0x201, 0x203, 0x205) on the shown icon `iconId`, as
+  // the host reports it to the icon's owner. False when no such icon is shown.
+  bool ClickTrayIcon(std::uint32_t iconId, std::uint32_t mouseMessage);
 
   // The shown windows, bottom to top.
   std::vector<NativeWindow*> ZOrder() const;

@@ -46,6 +46,9 @@ inline constexpr std::uint32_t kRButtonUp = 0x0205;
 // point, window coordinates.
 inline constexpr std::uint32_t kMouseWheel = 0x020A;
 inline constexpr std::uint32_t kUser = 0x0400;
+// A notification-area icon's mouse message (ui/tray_icon.h): wParam the icon id, lParam the
+// mouse message (kLButtonDown, kLButtonDblClk, kRButtonUp).
+inline constexpr std::uint32_t kTrayIcon = kUser + 1;
 inline constexpr std::uint32_t kMenuClick = kUser + 121;
 }  // namespace msg
 
@@ -88,6 +91,9 @@ namespace exstyle {
 inline constexpr std::uint32_t kTopmost = 0x8;
 inline constexpr std::uint32_t kToolWindow = 0x80;
 inline constexpr std::uint32_t kWindowEdge = 0x100;
+// Our own bit, unused by the system: a popup menu, which the host closes (activate 0) when
+// the pointer is pressed outside it.
+inline constexpr std::uint32_t kPopupMenu = 0x40000000;
 }  // namespace exstyle
 
 namespace show {

@@ -1,0 +1,45 @@
+# The GTK 3 desktop backend (kestro_ui_gtk). GTK stays private to it: kestro_ui_window chooses
+# the backend through gtk/gtk_backend.h, which names no GTK type, and only links the library.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(KESTRO_GTK REQUIRED IMPORTED_TARGET gtk+-3.0 x11)
+
+add_library(kestro_ui_gtk STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/gtk_backend.cc
+  ${CMAKE_CURRENT_LIST_DIR}/gtk_keys.cc
+  ${CMAKE_CURRENT_LIST_DIR}/gtk_thread.cc
+  ${CMAKE_CURRENT_LIST_DIR}/gtk_tray.cc
+  ${CMAKE_CURRENT_LIST_DIR}/gtk_window.cc)
+# Sources reach each other as "gtk/..." and the shared painter as "render/...".
+target_include_directories(kestro_ui_gtk PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
+target_link_libraries(kestro_ui_gtk PUBLIC kestro_ui kestro_ui_render
+                                    PRIVATE PkgConfig::KESTRO_GTK PkgConfig::KESTRO_CAIRO)
+target_link_libraries(kestro_ui_window PUBLIC kestro_ui_gtk)
+
+# A skinned window the end-to-end test runs on an X server of its own.
+add_executable(ui_gtk_e2e_window ${CMAKE_CURRENT_LIST_DIR}/tests/e2e_window.cc)
+target_link_libraries(ui_gtk_e2e_window PRIVATE kestro_ui_window)
+set_target_properties(ui_gtk_e2e_window PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${KESTRO_TEST_DIR}")
+
+kestro_test(ui_gtk_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/gtk_keys_test.cc
+          ${CMAKE_CURRENT_LIST_DIR}/tests/gtk_e2e_test.cc
+          ${CMAKE_CURRENT_LIST_DIR}/tests/xwd_image.cc
+  LIBS kestro_ui_gtk kestro_testing PkgConfig::KESTRO_GTK)
+# The tests reach the backend as "gtk/..." and their helpers as "tests/...".
+target_include_directories(ui_gtk_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/.. ${CMAKE_CURRENT_LIST_DIR})
+target_compile_definitions(ui_gtk_tests PRIVATE KESTRO_E2E_WINDOW="$<TARGET_FILE:ui_gtk_e2e_window>")
+add_dependencies(ui_gtk_tests ui_gtk_e2e_window)
+
+# Start-up of a skinned window program beside a bare GTK 3 window program, under Xvfb.
+if(KESTRO_BENCHMARKS)
+  add_executable(ui_start_window ${CMAKE_CURRENT_LIST_DIR}/bench/start_window.cc)
+  target_link_libraries(ui_start_window PRIVATE kestro_ui_window)
+  add_executable(ui_start_bare ${CMAKE_CURRENT_LIST_DIR}/bench/start_bare.cc)
+  target_link_libraries(ui_start_bare PRIVATE PkgConfig::KESTRO_GTK)
+  add_executable(ui_start_bench ${CMAKE_CURRENT_LIST_DIR}/bench/start_bench.cc)
+  target_compile_definitions(ui_start_bench PRIVATE KESTRO_START_WINDOW="$<TARGET_FILE:ui_start_window>"
+                                                    KESTRO_START_BARE="$<TARGET_FILE:ui_start_bare>")
+  add_dependencies(ui_start_bench ui_start_window ui_start_bare)
+  set_target_properties(ui_start_window ui_start_bare ui_start_bench
+                        PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
+endif()
