@@ -9,8 +9,8 @@
 
 namespace ui::render_detail {
 
-// Draws the source part of `image` (the whole image when the spec has none, cut to the
-// image) into the dest part of `control` (relative to its top-left; the whole control when
+// Draws the source part of `image` (the whole image when the image string names none, cut
+// to the image) into the dest part of `control` (relative to its top-left; the whole control when
 // none), clipped to the control. The corners keep their size, the edges stretch one way and
 // the centre both ways (left out with `hole`); tiled directions repeat instead of stretching;
 // `fade` is the opacity.
