@@ -23,10 +23,14 @@ bool CPingThread::Init(CPingCallBack* callback, int timeoutUnits, int workerCoun
   if (callback == nullptr || !platform::icmp::Available()) return false;
   callback_ = callback;
   const std::size_t wanted = workerCount <= 0 ? 1 : std::min<std::size_t>(static_cast<std::size_t>(workerCount), kMaxWorkers);
+  // A worker counts as running from its start, not from when its thread is first scheduled:
+  // a probe queued right after Init must see the workers that will answer it.
   for (std::size_t i = 0; i < wanted; ++i) {
+    ++running_;
     try {
       workers_.emplace_back([this] { Work(); });
     } catch (const std::system_error&) {
+      --running_;
       break;
     }
   }
@@ -80,7 +84,6 @@ void CPingThread::Finish(PingItem& item) {
 }
 
 void CPingThread::Work() {
-  ++running_;
   PingItem item;
   while (TakeItem(item)) {
     Finish(item);

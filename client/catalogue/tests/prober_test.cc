@@ -155,4 +155,12 @@ TEST_F(Prober, TheWaitEndsWhenRepliesNeverCome) {
   EXPECT_EQ(hosts.EchoesReceived(Address(0)), 5u);
 }
 
+// The first probe of a process starts the workers and waits for replies straight away; a
+// worker whose thread has not been scheduled yet must already count, or that wait would not
+// wait at all.
+TEST_F(Prober, WorkersCountAsRunningOnceInitReturns) {
+  ASSERT_TRUE(pinger_.Init(&results_, 1, 10));
+  EXPECT_EQ(pinger_.RunningWorkers(), 10);
+}
+
 }  // namespace
