@@ -27,6 +27,13 @@ function(kestro_test target)
   set_tests_properties(${target} PROPERTIES ENVIRONMENT "LD_LIBRARY_PATH=${KESTRO_STAGE_DIR}")
 endfunction()
 
+# Tests whose windows record themselves for other processes keep those records in a folder of
+# the build tree, never in the host's runtime folder.
+function(kestro_test_window_records target)
+  set_property(TEST ${target} APPEND PROPERTY ENVIRONMENT
+               "KESTRO_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-runtime/${target}")
+endfunction()
+
 # A libFuzzer target, built only with KESTRO_FUZZ (clang).
 function(kestro_fuzzer target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;INCLUDES" ${ARGN})

@@ -138,6 +138,14 @@ bool Click(ui::Control& control) {
 
 bool ClickAt(ui::Window& window, ui::Point point) { return ClickThere(window, point); }
 
+bool PressDesktop() {
+  ui::HeadlessBackend* backend = ui::HeadlessBackend::Get();
+  if (backend == nullptr) return false;
+  backend->PressDesktop();
+  RunUntilIdle();
+  return true;
+}
+
 bool DoubleClick(ui::Control& control) {
   ui::Window* window = WindowOf(control);
   if (window == nullptr) return false;

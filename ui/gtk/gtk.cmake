@@ -29,6 +29,7 @@ kestro_test(ui_gtk_tests
 target_include_directories(ui_gtk_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/.. ${CMAKE_CURRENT_LIST_DIR})
 target_compile_definitions(ui_gtk_tests PRIVATE KESTRO_E2E_WINDOW="$<TARGET_FILE:ui_gtk_e2e_window>")
 add_dependencies(ui_gtk_tests ui_gtk_e2e_window)
+kestro_test_window_records(ui_gtk_tests)
 
 # Start-up of a skinned window program beside a bare GTK 3 window program, under Xvfb.
 if(KESTRO_BENCHMARKS)

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -358,6 +359,30 @@ void OnDestroyed(GtkWidget*, gpointer data) {
 
 void DeleteSharedRef(gpointer data) { delete static_cast<std::shared_ptr<Shared>*>(data); }
 
+// The GDK edge of a hit:: sizing answer; nothing for another answer.
+std::optional<GdkWindowEdge> GdkEdge(int edge) {
+  switch (edge) {
+    case hit::kLeft:
+      return GDK_WINDOW_EDGE_WEST;
+    case hit::kRight:
+      return GDK_WINDOW_EDGE_EAST;
+    case hit::kTop:
+      return GDK_WINDOW_EDGE_NORTH;
+    case hit::kBottom:
+      return GDK_WINDOW_EDGE_SOUTH;
+    case hit::kTopLeft:
+      return GDK_WINDOW_EDGE_NORTH_WEST;
+    case hit::kTopRight:
+      return GDK_WINDOW_EDGE_NORTH_EAST;
+    case hit::kBottomLeft:
+      return GDK_WINDOW_EDGE_SOUTH_WEST;
+    case hit::kBottomRight:
+      return GDK_WINDOW_EDGE_SOUTH_EAST;
+    default:
+      return std::nullopt;
+  }
+}
+
 template <class Handler>
 void Connect(GtkWidget* widget, const char* signal, Handler handler, Shared* s) {
   g_signal_connect(widget, signal, G_CALLBACK(handler), s);
@@ -592,6 +617,26 @@ class GtkNativeWindow : public NativeWindow {
       if (s.pressTime == 0) return;
       gtk_window_begin_move_drag(GTK_WINDOW(s.widget), GDK_BUTTON_PRIMARY, static_cast<gint>(s.pressRootX),
                                  static_cast<gint>(s.pressRootY), s.pressTime);
+    });
+  }
+  void BeginResizeDrag(Point, int edge) override {
+    const std::optional<GdkWindowEdge> gdkEdge = GdkEdge(edge);
+    if (!gdkEdge) return;
+    OnGtk([edge = *gdkEdge](Shared& s) {
+      if (s.pressTime == 0) return;
+      gtk_window_begin_resize_drag(GTK_WINDOW(s.widget), edge, GDK_BUTTON_PRIMARY, static_cast<gint>(s.pressRootX),
+                                   static_cast<gint>(s.pressRootY), s.pressTime);
+    });
+  }
+  void SetSizeLimits(Size minimum, Size maximum) override {
+    OnGtk([minimum, maximum](Shared& s) {
+      GdkGeometry limits{};
+      limits.min_width = std::max(1, minimum.cx);
+      limits.min_height = std::max(1, minimum.cy);
+      limits.max_width = maximum.cx > 0 ? std::max(maximum.cx, limits.min_width) : G_MAXSHORT;
+      limits.max_height = maximum.cy > 0 ? std::max(maximum.cy, limits.min_height) : G_MAXSHORT;
+      gtk_window_set_geometry_hints(GTK_WINDOW(s.widget), nullptr, &limits,
+                                    static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
     });
   }
   void Destroy() override {

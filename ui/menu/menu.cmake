@@ -11,3 +11,4 @@ kestro_test(ui_menu_tests
 # The tests share the window tests' skinned test window ("tests/test_window.h").
 target_include_directories(ui_menu_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../window)
 set_property(TEST ui_menu_tests APPEND PROPERTY ENVIRONMENT "KESTRO_UI=headless")
+kestro_test_window_records(ui_menu_tests)

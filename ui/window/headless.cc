@@ -40,6 +40,27 @@ Screen& TheScreen() {
   return *screen;
 }
 
+// One dimension of a resized window, within its limits (0: none); never negative.
+int WithinLimits(int extent, int minimum, int maximum) {
+  if (minimum > 0) extent = std::max(extent, minimum);
+  if (maximum > 0) extent = std::min(extent, maximum);
+  return std::max(extent, 0);
+}
+
+// The bounds a drag of the sizing `edge` gives `start` when the pointer moved by `delta`:
+// the opposite edges stay where they are and the size stays within the limits.
+Rect ResizedBounds(const Rect& start, int edge, Point delta, Size minimum, Size maximum) {
+  const bool left = edge == hit::kLeft || edge == hit::kTopLeft || edge == hit::kBottomLeft;
+  const bool right = edge == hit::kRight || edge == hit::kTopRight || edge == hit::kBottomRight;
+  const bool top = edge == hit::kTop || edge == hit::kTopLeft || edge == hit::kTopRight;
+  const bool bottom = edge == hit::kBottom || edge == hit::kBottomLeft || edge == hit::kBottomRight;
+  const int width = WithinLimits(start.width() + (left ? -delta.x : right ? delta.x : 0), minimum.cx, maximum.cx);
+  const int height = WithinLimits(start.height() + (top ? -delta.y : bottom ? delta.y : 0), minimum.cy, maximum.cy);
+  const int x = left ? start.right - width : start.left;
+  const int y = top ? start.bottom - height : start.top;
+  return {x, y, x + width, y + height};
+}
+
 class HeadlessTrayIcon : public TrayIcon {
  public:
   explicit HeadlessTrayIcon(const TrayIconParams& params) : params_(params) {
@@ -167,6 +188,18 @@ class HeadlessWindow : public NativeWindow {
     dragging_ = true;
     grab_ = point;
   }
+  void BeginResizeDrag(Point point, int edge) override {
+    std::lock_guard<std::mutex> lock(TheScreen().mutex);
+    if (!buttonDown_) return;
+    resizeEdge_ = edge;
+    resizeStart_ = bounds_;
+    grab_ = {bounds_.left + point.x, bounds_.top + point.y};
+  }
+  void SetSizeLimits(Size minimum, Size maximum) override {
+    std::lock_guard<std::mutex> lock(TheScreen().mutex);
+    minimum_ = minimum;
+    maximum_ = maximum;
+  }
   void Destroy() override {
     std::lock_guard<std::mutex> lock(TheScreen().mutex);
     if (destroyed_) return;
@@ -182,21 +215,31 @@ class HeadlessWindow : public NativeWindow {
   // Input. Each answers false when the window cannot take input now.
   bool InjectMove(Point point) {
     std::optional<Point> movedTo;
+    std::optional<Size> resizedTo;
     std::uintptr_t buttons = 0;
+    bool hostDrag = false;
     {
       std::lock_guard<std::mutex> lock(TheScreen().mutex);
       if (!TakesInputLocked()) return false;
       if (dragging_) {
         bounds_ = bounds_.Offset(point.x - grab_.x, point.y - grab_.y);
         movedTo = Point{bounds_.left, bounds_.top};
+      } else if (resizeEdge_ != 0) {
+        const Point delta{bounds_.left + point.x - grab_.x, bounds_.top + point.y - grab_.y};
+        const Rect resized = ResizedBounds(resizeStart_, resizeEdge_, delta, minimum_, maximum_);
+        if (resized.left != bounds_.left || resized.top != bounds_.top) movedTo = Point{resized.left, resized.top};
+        if (resized.width() != bounds_.width() || resized.height() != bounds_.height()) {
+          resizedTo = Size{resized.width(), resized.height()};
+          dirty_ = {0, 0, resized.width(), resized.height()};
+        }
+        bounds_ = resized;
       }
       buttons = buttonDown_ ? kLeftButtonFlag : 0;
+      hostDrag = dragging_ || resizeEdge_ != 0;
     }
-    if (movedTo) {
-      delegate_.PostNativeMessage(msg::kMove, 0, PackPoint(*movedTo));
-    } else {
-      delegate_.PostNativeMessage(msg::kMouseMove, buttons, PackPoint(point));
-    }
+    if (movedTo) delegate_.PostNativeMessage(msg::kMove, 0, PackPoint(*movedTo));
+    if (resizedTo) delegate_.PostNativeMessage(msg::kSize, kSizeRestored, PackPoint({resizedTo->cx, resizedTo->cy}));
+    if (!hostDrag) delegate_.PostNativeMessage(msg::kMouseMove, buttons, PackPoint(point));
     return true;
   }
   bool InjectButton(std::uint32_t message, Point point) {
@@ -207,9 +250,10 @@ class HeadlessWindow : public NativeWindow {
       const bool down = message != msg::kLButtonUp;
       if (down) DismissPopupsLocked(this);
       buttonDown_ = down;
-      if (!down && dragging_) {
-        // The host's move loop takes the release itself.
+      if (!down && (dragging_ || resizeEdge_ != 0)) {
+        // The host's move and size loops take the release themselves.
         dragging_ = false;
+        resizeEdge_ = 0;
         return true;
       }
     }
@@ -286,7 +330,11 @@ class HeadlessWindow : public NativeWindow {
   const bool popup_;
   bool buttonDown_ = false;
   bool dragging_ = false;
-  Point grab_;
+  int resizeEdge_ = 0;  // hit:: sizing answer of a resize drag; 0: none
+  Rect resizeStart_;
+  Point grab_;  // window pixels for a move drag, screen pixels for a resize drag
+  Size minimum_;
+  Size maximum_;
   std::unique_ptr<Canvas> canvas_;  // the UI thread's
 };
 
@@ -342,6 +390,11 @@ bool HeadlessBackend::ClickTrayIcon(std::uint32_t iconId, std::uint32_t mouseMes
     return true;
   }
   return false;
+}
+
+void HeadlessBackend::PressDesktop() {
+  std::lock_guard<std::mutex> lock(TheScreen().mutex);
+  HeadlessWindow::DismissPopupsLocked(nullptr);
 }
 
 bool HeadlessBackend::PointerMove(NativeWindow& window, Point point) {

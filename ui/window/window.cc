@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/fs.h"
+#include "platform/windows.h"
 #include "window/window_registry.h"
 
 namespace ui {
@@ -25,6 +26,7 @@ Window::~Window() {
     loop_->RemoveClient(this);
     native_->Destroy();
     window_registry::SetLive(id_, false);
+    platform::windows::UnregisterWindow(id_);
     if (owner_ != nullptr) {
       std::lock_guard<std::mutex> lock(owner_->mutex_);
       std::erase(owner_->owned_, this);
@@ -134,6 +136,8 @@ bool Window::Create(Window* owner, std::string_view title, std::uint32_t style, 
     owner->owned_.push_back(this);
   }
   window_registry::SetLive(id_, true);
+  // Other processes (a second start of the program) find the window by its title.
+  platform::windows::RegisterWindow(id_, params.title);
   loop_->AddClient(this);
 
   if (HandleMessage(msg::kCreate, 0, 0) == -1) {
@@ -144,6 +148,7 @@ bool Window::Create(Window* owner, std::string_view title, std::uint32_t style, 
     native_->SetBounds({params.bounds.left, params.bounds.top, params.bounds.left + skin_.size.cx,
                         params.bounds.top + skin_.size.cy});
   }
+  native_->SetSizeLimits(skin_.minInfo, skin_.maxInfo);
   const Rect bounds = native_->Bounds();
   const Size limited = ClampToLimits({bounds.width(), bounds.height()});
   native_->SetBounds({bounds.left, bounds.top, bounds.left + limited.cx, bounds.top + limited.cy});
@@ -187,6 +192,7 @@ void Window::DestroyWindow() {
   loop_->RemoveClient(this);
   native_->Destroy();
   window_registry::SetLive(id_, false);
+  platform::windows::UnregisterWindow(id_);
   if (owner_ != nullptr) {
     std::lock_guard<std::mutex> lock(owner_->mutex_);
     std::erase(owner_->owned_, this);
@@ -380,18 +386,28 @@ std::string Window::Title() const {
 void Window::SetTitle(std::string_view title) {
   std::lock_guard<std::mutex> lock(mutex_);
   title_ = std::string(title);
-  if (native_ != nullptr) native_->SetTitle(title);
+  if (native_ != nullptr) {
+    native_->SetTitle(title);
+    platform::windows::RetitleWindow(id_, title);
+  }
 }
 
 int Window::ShowModal() {
   if (!OnUiThread() || native_ == nullptr || destroyed_) return -1;
   ModalState state;
   modal_ = &state;
+  // The owner takes no input while its modal window is up, as on any desktop.
+  const std::uint64_t ownerId = owner_ != nullptr ? owner_->id_ : 0;
+  if (owner_ != nullptr) ++owner_->modalWindows_;
   ApplyShowCommand(show::kShowNormal);
   // The window may be gone (and deleted by its class) when the loop ends: only `state` and
   // the loop are used afterwards.
   const std::shared_ptr<MessageLoop> loop = loop_;
-  if (!loop->RunUntil([&state] { return state.done; })) {
+  const bool closed = loop->RunUntil([&state] { return state.done; });
+  if (ownerId != 0) {
+    if (Window* owner = window_registry::Existing(ownerId)) --owner->modalWindows_;
+  }
+  if (!closed) {
     modal_ = nullptr;
     return -1;
   }

@@ -23,3 +23,4 @@ kestro_test(ui_window_tests
 # The tests reach their helpers as "tests/..." and read rendered PNG files back with cairo.
 target_include_directories(ui_window_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 set_property(TEST ui_window_tests APPEND PROPERTY ENVIRONMENT "KESTRO_UI=headless")
+kestro_test_window_records(ui_window_tests)

@@ -80,12 +80,20 @@ void Window::TrackHot(Point point) {
 }
 
 void Window::HandlePointer(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+  if (modalWindows_ > 0) return;
   const Point point = UnpackPoint(lParam);
   const bool press = message == msg::kLButtonDown || message == msg::kLButtonDblClk;
-  if (press && overlay_ == nullptr && HandleMessage(msg::kNcHitTest, 0, lParam) == hit::kCaption) {
-    // The host moves the window while the button stays down; the controls see nothing.
-    native_->BeginMoveDrag(point);
-    return;
+  if (press && overlay_ == nullptr) {
+    // The host moves or sizes the window while the button stays down; the controls see nothing.
+    const auto where = static_cast<int>(HandleMessage(msg::kNcHitTest, 0, lParam));
+    if (where == hit::kCaption) {
+      native_->BeginMoveDrag(point);
+      return;
+    }
+    if (where >= hit::kLeft && where <= hit::kBottomRight) {
+      native_->BeginResizeDrag(point, where);
+      return;
+    }
   }
   TreeLock lock(TreeMutex());
   if (root_ == nullptr) return;
@@ -162,6 +170,7 @@ void Window::HandlePointer(std::uint32_t message, std::uintptr_t wParam, std::in
 }
 
 void Window::HandleKeyboard(std::uint32_t message, std::uintptr_t wParam) {
+  if (modalWindows_ > 0) return;
   TreeLock lock(TreeMutex());
   Control* target = overlay_ != nullptr ? overlay_ : focus_;
   if (target == nullptr) return;

@@ -46,6 +46,8 @@ bool Click(ui::Control& control);
 // Press and release at a window point.
 bool ClickAt(ui::Window& window, ui::Point point);
 bool DoubleClick(ui::Control& control);
+// Press and release on the empty desktop, beside every window.
+bool PressDesktop();
 // The pointer moves to `point` of the window, presses, moves to `to` and releases there.
 bool Drag(ui::Window& window, ui::Point from, ui::Point to);
 // `notches` wheel notches over the control (positive: away from the user).

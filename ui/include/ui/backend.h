@@ -56,6 +56,11 @@ class NativeWindow {
   // Lets the pointer move the window while the left button stays down (a caption drag),
   // starting from `point` (window pixels).
   virtual void BeginMoveDrag(Point point) = 0;
+  // Lets the pointer move the edge or corner `edge` (a hit:: sizing answer) while the left
+  // button stays down, starting from `point` (window pixels); the size stays within the limits.
+  virtual void BeginResizeDrag(Point point, int edge) = 0;
+  // The smallest and largest size the host may give the window (0 in a dimension: no limit).
+  virtual void SetSizeLimits(Size minimum, Size maximum) = 0;
   // Removes the window from the screen; it answers its last state afterwards.
   virtual void Destroy() = 0;
 };

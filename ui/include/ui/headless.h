@@ -47,6 +47,9 @@ class HeadlessBackend : public Backend {
   bool KeyDown(NativeWindow& window, int key);
   // One character message per ANSI character (two-byte characters as one message).
   bool TypeText(NativeWindow& window, std::string_view ansi);
+  // A press (and release) on the empty desktop, beside every window: the shown popups hear
+  // they lost the activation. Any thread.
+  void PressDesktop();
 
   // The notification-area icons now shown, in creation order: id and tip.
   struct TrayIconState {

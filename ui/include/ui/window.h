@@ -90,6 +90,7 @@ class Window : public ControlHost, private NativeWindowDelegate, private LoopCli
   void SetTitle(std::string_view title);
   // Shows the window and runs the UI loop until it is destroyed; answers the close code (-1
   // when a quit ended the loop first or when called off the UI thread or before Create).
+  // Meanwhile the owner takes no pointer or keyboard input.
   int ShowModal();
   // Queues a message for HandleMessage; false before Create or after destruction.
   bool PostMessage(std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
@@ -181,6 +182,7 @@ class Window : public ControlHost, private NativeWindowDelegate, private LoopCli
   bool initSent_ = false;
   int closeCode_ = 0;
   ModalState* modal_ = nullptr;
+  int modalWindows_ = 0;  // owned windows in ShowModal now: input is ignored meanwhile
   bool pressWentToOverlay_ = false;
 
   // Guarded by the tree lock: they point into the tree.

@@ -192,6 +192,7 @@ TEST_F(MenuTest, APressOutsideOrEscapeClosesTheMenuWithoutAClick) {
   };
   const Case cases[] = {
       {"press on the owner", [&](ui::Window&) { return driver::ClickAt(*owner_, {10, 10}); }},
+      {"press on the empty desktop", [](ui::Window&) { return driver::PressDesktop(); }},
       {"press on the notification area",
        [&](ui::Window&) {
          const std::unique_ptr<ui::WindowTrayIcon> icon = ui::WindowTrayIcon::Create(tray);

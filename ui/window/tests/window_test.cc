@@ -1,6 +1,7 @@
 // A window's life: creation from its skin, windowinit, geometry limits, the caption and
 // sizing hit test, owned windows, the modal loop, and what it paints.
 #include <cairo.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -9,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/windows.h"
+#include "testing/scoped_environment.h"
 #include "testing/temp_dir.h"
 #include "testing/ui_driver.h"
 #include "tests/test_window.h"
@@ -93,6 +96,28 @@ TEST(WindowLifeTest, LiveWindowsAreFoundByTitleOrClassUntilDestroyed) {
   EXPECT_EQ(window.finalMessages, 1);
 }
 
+// A second start of the program looks for the first one's window from its own process: the
+// window's record follows its title and goes with it.
+TEST(WindowLifeTest, OtherProcessesFindTheWindowByItsTitleWhileItLives) {
+  testing_support::TempDir runtime;
+  testing_support::ScopedEnvironment records("KESTRO_RUNTIME_DIR", runtime.path().string());
+  auto ownerPid = [](std::string_view title) -> long {
+    const std::optional<platform::windows::WindowOwner> found = platform::windows::FindWindowByTitle(title);
+    return found ? found->pid : 0;
+  };
+  TestWindow window(SkinWith(""));
+  ASSERT_TRUE(window.Create(nullptr, "加速器 登录", ui::style::kPopup, 0));
+  EXPECT_EQ(ownerPid("加速器 登录"), ::getpid());
+
+  window.SetTitle("加速器");
+  EXPECT_EQ(ownerPid("加速器 登录"), 0) << "the old title is no longer recorded";
+  EXPECT_EQ(ownerPid("加速器"), ::getpid());
+
+  window.Close();
+  driver::RunUntilIdle();
+  EXPECT_EQ(ownerPid("加速器"), 0);
+}
+
 class HitTestTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -130,6 +155,35 @@ TEST_F(HitTestTest, AMaximisedWindowHasNoSizingEdges) {
   driver::RunUntilIdle();
   EXPECT_EQ(window_.WindowRect(), ui::CurrentBackend().WorkArea());
   EXPECT_EQ(HitAt({1, 100}), ui::hit::kClient);
+}
+
+TEST(SizeBoxTest, DraggingAnEdgeResizesWithinTheLimitsAndTheOppositeEdgesStay) {
+  struct Case {
+    const char* what;
+    ui::Point from;
+    ui::Point by;
+    ui::Rect expected;  // the window starts at {0, 0, 300, 200}
+  };
+  const Case cases[] = {
+      {"bottom right grows", {298, 198}, {50, 30}, {0, 0, 350, 230}},
+      {"left edge grows leftwards", {1, 100}, {-40, 0}, {-40, 0, 300, 200}},
+      {"top edge shrinks to the minimum", {100, 1}, {0, 150}, {0, 40, 300, 200}},
+      {"top left shrinks to the minimum", {1, 1}, {200, 200}, {80, 40, 300, 200}},
+      {"right edge stops at the maximum", {298, 100}, {400, 0}, {0, 0, 500, 200}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestWindow window(SkinWith("<Label name=\"body\"/>", "size=\"300,200\" sizebox=\"4,4,4,4\" "
+                                                        "mininfo=\"220,160\" maxinfo=\"500,400\""));
+    ASSERT_TRUE(window.Create(nullptr, "sizing", ui::style::kPopup, 0, {0, 0, 300, 200}));
+    window.Show();
+    driver::RunUntilIdle();
+    ASSERT_TRUE(driver::Drag(window, c.from, {c.from.x + c.by.x, c.from.y + c.by.y}));
+    EXPECT_EQ(window.WindowRect(), c.expected);
+    EXPECT_EQ(window.Root()->Position(), (ui::Rect{0, 0, c.expected.width(), c.expected.height()}))
+        << "the tree is laid out for the new size";
+    EXPECT_TRUE(window.Notes("click").empty());
+  }
 }
 
 TEST_F(HitTestTest, DraggingTheCaptionMovesTheWindowAndAButtonDoesNot) {
@@ -185,6 +239,38 @@ TEST(ModalLoopTest, EndsWhenTheWindowClosesAndAnswersTheCloseCode) {
   EXPECT_FALSE(dialog.IsVisible());
   driver::RunUntilIdle();
   EXPECT_EQ(dialog.finalMessages, 1);
+}
+
+TEST(ModalLoopTest, TheOwnerTakesNoInputUntilItsModalWindowCloses) {
+  TestWindow owner(SkinWith("<Button name=\"start\" height=\"40\"/><Edit name=\"account\" height=\"30\"/>"));
+  TestWindow dialog(SkinWith("", "size=\"100,80\""));
+  ASSERT_TRUE(owner.Create(nullptr, "owner", ui::style::kPopup, 0));
+  owner.Show();
+  driver::RunUntilIdle();
+  ui::Control* account = owner.Find<ui::Control>("account");
+  ASSERT_NE(account, nullptr);
+  ASSERT_TRUE(driver::Click(*account));
+  ASSERT_TRUE(dialog.Create(&owner, "dialog", ui::style::kPopup, 0, {500, 500, 600, 580}));
+
+  // The user clicks the owner's button and types while the dialog is up; then it closes.
+  ui::NativeWindow& ownerNative = *owner.Native();
+  std::thread user([&] {
+    ui::HeadlessBackend& backend = *ui::HeadlessBackend::Get();
+    backend.PointerDown(ownerNative, {20, 20});
+    backend.PointerUp(ownerNative, {20, 20});
+    backend.TypeText(ownerNative, "abc");
+    dialog.Close(1);
+  });
+  EXPECT_EQ(dialog.ShowModal(), 1);
+  user.join();
+  driver::RunUntilIdle();
+  EXPECT_TRUE(owner.Notes("click").empty());
+  EXPECT_EQ(driver::Property(*account, "text"), "");
+
+  ui::Control* start = owner.Find<ui::Control>("start");
+  ASSERT_NE(start, nullptr);
+  ASSERT_TRUE(driver::Click(*start));
+  EXPECT_EQ(owner.Notes("click").size(), 1u) << "input comes back once the modal window is gone";
 }
 
 TEST(ModalLoopTest, AQuitEndsTheModalLoopAndStaysForTheLoopAroundIt) {
