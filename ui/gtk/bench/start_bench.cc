@@ -38,10 +38,12 @@ bool Exists(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0;
 }
 
-pid_t Start(const std::vector<std::string>& argv, const std::string& display) {
+// Starts `argv` on `display`, with GTK's OpenGL probing turned off when `noGl`.
+pid_t Start(const std::vector<std::string>& argv, const std::string& display, bool noGl = false) {
   const pid_t pid = ::fork();
   if (pid != 0) return pid;
   if (!display.empty()) ::setenv("DISPLAY", display.c_str(), 1);
+  if (noGl) ::setenv("GDK_GL", "disable", 1);
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
@@ -50,9 +52,9 @@ pid_t Start(const std::vector<std::string>& argv, const std::string& display) {
 }
 
 // One run of `argv`; false when it failed.
-bool Measure(const std::vector<std::string>& argv, const std::string& display, Sample& sample) {
+bool Measure(const std::vector<std::string>& argv, const std::string& display, Sample& sample, bool noGl = false) {
   const double start = NowMs();
-  const pid_t pid = Start(argv, display);
+  const pid_t pid = Start(argv, display, noGl);
   int status = 0;
   rusage usage{};
   if (pid < 0 || ::wait4(pid, &status, 0, &usage) != pid) return false;
@@ -100,13 +102,17 @@ int main() {
     return 1;
   }
 
-  std::vector<Sample> skinned, bare;
+  // The skinned window's backend turns GTK's OpenGL probing off; the bare window runs both
+  // as GTK comes and with the same setting, so neither comparison flatters the skinned one.
+  std::vector<Sample> skinned, bare, bareNoGl;
   bool ok = true;
   for (int run = 0; run < kRuns && ok; ++run) {
-    Sample s, b;
-    ok = Measure({KESTRO_START_WINDOW, folder}, display, s) && Measure({KESTRO_START_BARE}, display, b);
+    Sample s, b, n;
+    ok = Measure({KESTRO_START_WINDOW, folder}, display, s) && Measure({KESTRO_START_BARE}, display, b) &&
+         Measure({KESTRO_START_BARE}, display, n, true);
     skinned.push_back(s);
     bare.push_back(b);
+    bareNoGl.push_back(n);
   }
   ::kill(server, SIGTERM);
   ::waitpid(server, nullptr, 0);
@@ -118,10 +124,12 @@ int main() {
   }
   const Sample s = Median(skinned);
   const Sample b = Median(bare);
-  std::printf("start-up under Xvfb, median of %d runs\n", kRuns);
-  std::printf("  skinned window: %8.1f ms  %8ld KB peak\n", s.milliseconds, s.peakKb);
-  std::printf("  bare GTK 3:     %8.1f ms  %8ld KB peak\n", b.milliseconds, b.peakKb);
-  std::printf("  ratio:          %8.2f x   %8.2f x    (goal: within 1.5 x and 2 x)\n", s.milliseconds / b.milliseconds,
-              static_cast<double>(s.peakKb) / static_cast<double>(b.peakKb));
+  const Sample n = Median(bareNoGl);
+  std::printf("start-up under Xvfb, median of %d runs (goal: within 1.5 x the bare time, 2 x its memory)\n", kRuns);
+  std::printf("  skinned window:          %8.1f ms  %8ld KB peak\n", s.milliseconds, s.peakKb);
+  std::printf("  bare GTK 3:              %8.1f ms  %8ld KB peak   ratio %5.2f x  %5.2f x\n", b.milliseconds, b.peakKb,
+              s.milliseconds / b.milliseconds, static_cast<double>(s.peakKb) / static_cast<double>(b.peakKb));
+  std::printf("  bare GTK 3, GL probe off:%8.1f ms  %8ld KB peak   ratio %5.2f x  %5.2f x\n", n.milliseconds, n.peakKb,
+              s.milliseconds / n.milliseconds, static_cast<double>(s.peakKb) / static_cast<double>(n.peakKb));
   return 0;
 }
