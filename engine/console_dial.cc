@@ -81,8 +81,9 @@ void RunConsoleDial(DialRequest request) {
     attempt->ApplyEndRule();
   } else {
     Log("Mode%d 拨号失败 (ERROR:%d)", k, common::ReadNumber(verdict.errorText));
-    attempt->ApplyEndRule();
+    // The error comes before the end flag: the client reads it as soon as it sees the flag.
     attempt->WriteStatus(status::kErrorCode, verdict.errorText);
+    attempt->ApplyEndRule();
   }
   platform::fs::DeleteFile(kOutputFile);
 }

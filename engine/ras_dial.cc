@@ -58,8 +58,9 @@ void RunRasDial(DialRequest request) {
   Log("Mode%d 拨号成功. (State:%d)", k, 0);
 
   if (attempt->DialEvent().Wait(kDialWaitMs) == platform::sync::kWaitTimeout) {
-    attempt->ApplyEndRule();
+    // The error comes before the end flag: the client reads it as soon as it sees the flag.
     attempt->WriteStatus(common::status::kErrorCode, "连接超时");
+    attempt->ApplyEndRule();
     Log("Mode%d 连接超时...  (ERROR:%u  Entry:%s)", k, platform::sync::kWaitTimeout, entryName);
   }
   // A connected tunnel stays up for the whole acceleration.

@@ -24,7 +24,7 @@ TEST_F(ExportsTest, ANotifiedErrorEndsAFixedModeAttemptAtOnce) {
   Smart(1);
   ASSERT_TRUE(WaitUntil([] { return Status("Errorcode") == "691"; }));
   ASSERT_TRUE(WaitUntil([] { return Status("endflag") == "1"; }));
-  EXPECT_TRUE(LogHas("ERROR:691 - " + platform::ras::ErrorText(691)));
+  EXPECT_TRUE(WaitUntil([] { return LogHas("ERROR:691 - " + platform::ras::ErrorText(691)); }));
   EXPECT_FALSE(LogHas("正在准备挂断连接")) << "the attempt timer has not ended it";
 }
 
@@ -43,9 +43,9 @@ TEST_F(ExportsTest, TheAutomaticModeLeavesAnErrorToItsTimer) {
 TEST_F(ExportsTest, NoAnswerTimesOutWithItsOwnCode) {
   WriteScript(kServer, "silence\n");
   Smart(0);
-  ASSERT_TRUE(WaitUntil([] { return Status("Errorcode") == "连接超时"; }));
-  EXPECT_EQ(Status("endflag"), "1");
-  EXPECT_TRUE(LogHas("Mode1 连接超时...  (ERROR:258  Entry:Kestro)"));
+  ASSERT_TRUE(WaitUntil([] { return Status("endflag") == "1"; }));
+  EXPECT_EQ(Status("Errorcode"), "连接超时") << "the error is there when the client sees the end flag";
+  EXPECT_TRUE(WaitUntil([] { return LogHas("Mode1 连接超时...  (ERROR:258  Entry:Kestro)"); }));
 }
 
 TEST_F(ExportsTest, AConnectionReportsItsTunnelKind) {
@@ -73,7 +73,7 @@ TEST_F(ExportsTest, AStateTheNotifierDoesNotNameMeansTheDialGotThrough) {
   WriteScript(kServer, "state 24 10\nsilence\n");
   Smart(1);
   ASSERT_TRUE(WaitUntil([] { return Status("speedsuccess") == "1"; }));
-  EXPECT_TRUE(LogHas("未知状态 = 24"));
+  EXPECT_TRUE(WaitUntil([] { return LogHas("未知状态 = 24"); }));
 }
 
 TEST_F(ExportsTest, AttemptTimersEndOnlyAnAttemptThatDidNotConnect) {
