@@ -15,20 +15,30 @@ target_link_libraries(kestro_ui_gtk PUBLIC kestro_ui kestro_ui_render
                                     PRIVATE PkgConfig::KESTRO_GTK PkgConfig::KESTRO_CAIRO)
 target_link_libraries(kestro_ui_window PUBLIC kestro_ui_gtk)
 
-# A skinned window the end-to-end test runs on an X server of its own.
+# A skinned window the end-to-end tests run on an X server of their own, in one of a few modes.
 add_executable(ui_gtk_e2e_window ${CMAKE_CURRENT_LIST_DIR}/tests/e2e_window.cc)
 target_link_libraries(ui_gtk_e2e_window PRIVATE kestro_ui_window)
-set_target_properties(ui_gtk_e2e_window PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${KESTRO_TEST_DIR}")
+# The notification-area check's programs: a stand-in notification area, and the icon's owner.
+add_executable(ui_gtk_tray_host ${CMAKE_CURRENT_LIST_DIR}/tests/tray_host.cc)
+target_link_libraries(ui_gtk_tray_host PRIVATE PkgConfig::KESTRO_GTK)
+add_executable(ui_gtk_e2e_tray ${CMAKE_CURRENT_LIST_DIR}/tests/e2e_tray.cc)
+target_link_libraries(ui_gtk_e2e_tray PRIVATE kestro_ui_window)
+set_target_properties(ui_gtk_e2e_window ui_gtk_tray_host ui_gtk_e2e_tray
+                      PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${KESTRO_TEST_DIR}")
 
 kestro_test(ui_gtk_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/gtk_keys_test.cc
           ${CMAKE_CURRENT_LIST_DIR}/tests/gtk_e2e_test.cc
+          ${CMAKE_CURRENT_LIST_DIR}/tests/gtk_tray_e2e_test.cc
           ${CMAKE_CURRENT_LIST_DIR}/tests/xwd_image.cc
+          ${CMAKE_CURRENT_LIST_DIR}/tests/x_clipboard.cc
   LIBS kestro_ui_gtk kestro_testing PkgConfig::KESTRO_GTK)
 # The tests reach the backend as "gtk/..." and their helpers as "tests/...".
 target_include_directories(ui_gtk_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/.. ${CMAKE_CURRENT_LIST_DIR})
-target_compile_definitions(ui_gtk_tests PRIVATE KESTRO_E2E_WINDOW="$<TARGET_FILE:ui_gtk_e2e_window>")
-add_dependencies(ui_gtk_tests ui_gtk_e2e_window)
+target_compile_definitions(ui_gtk_tests PRIVATE KESTRO_E2E_WINDOW="$<TARGET_FILE:ui_gtk_e2e_window>"
+                                                KESTRO_E2E_TRAY="$<TARGET_FILE:ui_gtk_e2e_tray>"
+                                                KESTRO_TRAY_HOST="$<TARGET_FILE:ui_gtk_tray_host>")
+add_dependencies(ui_gtk_tests ui_gtk_e2e_window ui_gtk_e2e_tray ui_gtk_tray_host)
 kestro_test_window_records(ui_gtk_tests)
 
 # Start-up of a skinned window program beside a bare GTK 3 window program, under Xvfb.

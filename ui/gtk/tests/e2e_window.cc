@@ -1,11 +1,27 @@
-// A skinned window for the end-to-end test: `e2e_window SKIN_FOLDER REPORT_FILE [popup]`. It
-// shows the skin "window.xml" at (100, 100) (as a popup menu window with "popup"), appends
-// "shown BACKEND" to the report once its skin is laid out, "click NAME" for each click
-// notification and "deactivated" when told it lost the pointer (a press outside a popup); a
-// click of the button "login" or the deactivation closes it.
+// A skinned window for the end-to-end test: `e2e_window SKIN_FOLDER REPORT_FILE [MODE [TEXT]]`.
+// It shows the skin "window.xml" at (100, 100), appends "shown BACKEND" to the report once its
+// skin is laid out and "click NAME" for each click notification; a click of the button
+// "login" closes it. Modes:
+//   popup      a popup menu window; reports "deactivated" and closes when told it lost the
+//              pointer (a press outside it).
+//   track      also reports "down X Y" and "up X Y" once a left press or release has been
+//              handled (a caption or size-box press has started the host's drag by then),
+//              "move X Y", "size W H" and "wheel DELTA X Y" as the messages arrive.
+//   clipboard  puts TEXT (ANSI) on the clipboard once shown, reports "clipboard set" and
+//              keeps serving it.
+//   owner      also shows "owned.xml" at (300, 200), owned by the window; a click of
+//              "raise" shows the owner again, of "minimize" minimises it; the owner
+//              restores itself and reports "restored" when the file "restore" appears in
+//              the skin folder (it removes the file). The button "raise" turns grey after
+//              the raise and white after the restore: that repaint reaches the X server
+//              after the restacking, so a screenshot showing the new colour shows the new
+//              stacking.
+#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "ui/control.h"
 #include "ui/messages.h"
@@ -13,47 +29,141 @@
 
 namespace {
 
+// Posted to itself on a press or release, so that the report follows the default handling.
+constexpr std::uint32_t kPressHandled = ui::msg::kUser + 300;
+constexpr std::uint32_t kReleaseHandled = ui::msg::kUser + 301;
+constexpr std::uintptr_t kRestorePollTimer = 1;
+constexpr std::uint32_t kRestorePollMilliseconds = 50;
+
+enum class Mode { kPlain, kPopup, kTrack, kClipboard, kOwner };
+
+std::string PointText(std::intptr_t packed) {
+  const ui::Point point = ui::UnpackPoint(packed);
+  return std::to_string(point.x) + " " + std::to_string(point.y);
+}
+
 class E2eWindow : public ui::Window {
  public:
-  E2eWindow(std::string folder, std::string report, bool popup)
-      : folder_(std::move(folder)), report_(std::move(report)), popup_(popup) {}
+  E2eWindow(std::string folder, std::string skinFile, std::string report, Mode mode, std::string clipboardText)
+      : folder_(std::move(folder)),
+        skinFile_(std::move(skinFile)),
+        report_(std::move(report)),
+        mode_(mode),
+        clipboardText_(std::move(clipboardText)) {}
 
   std::string SkinFolder() const override { return folder_; }
-  std::string SkinFile() const override { return "window.xml"; }
+  std::string SkinFile() const override { return skinFile_; }
 
-  std::intptr_t HandleCustomMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t,
+  std::intptr_t HandleCustomMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam,
                                     bool& handled) override {
     handled = false;
-    if (popup_ && message == ui::msg::kActivate && wParam == 0) {
+    if (mode_ == Mode::kPopup && message == ui::msg::kActivate && wParam == 0) {
       Report("deactivated");
       Close(0);
+    }
+    if (mode_ == Mode::kTrack) Track(message, wParam, lParam, handled);
+    if (mode_ == Mode::kOwner && message == ui::msg::kTimer && wParam == kRestorePollTimer) {
+      handled = true;
+      const std::filesystem::path command = std::filesystem::path(folder_) / "restore";
+      std::error_code error;
+      if (std::filesystem::remove(command, error)) {
+        ShowWindow(ui::show::kRestore);
+        MarkRestacked("#FFFFFFFF");
+        Report("restored");
+      }
     }
     return 0;
   }
 
   void OnNotify(const ui::Notification& n) override {
-    if (n.type == "windowinit") Report("shown " + std::string(ui::CurrentBackend().Name()));
+    if (n.type == "windowinit") {
+      Report("shown " + std::string(ui::CurrentBackend().Name()));
+      if (mode_ == Mode::kClipboard && ui::CurrentBackend().SetClipboardText(clipboardText_)) Report("clipboard set");
+      if (mode_ == Mode::kOwner) SetTimer(nullptr, kRestorePollTimer, kRestorePollMilliseconds);
+    }
     if (n.type == "click" && n.sender != nullptr) {
-      Report("click " + n.sender->Name());
-      if (n.sender->Name() == "login") Close(0);
+      const std::string name = n.sender->Name();
+      Report("click " + name);
+      if (name == "login") Close(0);
+      if (name == "raise") {
+        ShowWindow(ui::show::kShow);
+        MarkRestacked("#FF808080");
+      }
+      if (name == "minimize") ShowWindow(ui::show::kMinimize);
     }
   }
 
  private:
+  void Track(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam, bool& handled) {
+    switch (message) {
+      case ui::msg::kLButtonDown:
+        PostMessage(kPressHandled, 0, lParam);
+        break;
+      case ui::msg::kLButtonUp:
+        PostMessage(kReleaseHandled, 0, lParam);
+        break;
+      case kPressHandled:
+        Report("down " + PointText(lParam));
+        handled = true;
+        break;
+      case kReleaseHandled:
+        Report("up " + PointText(lParam));
+        handled = true;
+        break;
+      case ui::msg::kMove:
+        Report("move " + PointText(lParam));
+        break;
+      case ui::msg::kSize:
+        Report("size " + PointText(lParam));
+        break;
+      case ui::msg::kMouseWheel:
+        Report("wheel " + std::to_string(static_cast<std::int16_t>((wParam >> 16) & 0xFFFF)) + " " + PointText(lParam));
+        break;
+      default:
+        break;
+    }
+  }
+
+  void MarkRestacked(const char* colour) {
+    if (ui::Control* raise = Find<ui::Control>("raise")) raise->SetAttribute("bkcolor", colour);
+  }
+
   void Report(const std::string& line) { std::ofstream(report_, std::ios::app) << line << "\n"; }
 
   std::string folder_;
+  std::string skinFile_;
   std::string report_;
-  bool popup_;
+  Mode mode_;
+  std::string clipboardText_;
 };
+
+// The mode the arguments after SKIN_FOLDER and REPORT_FILE name; nothing when they name none.
+std::optional<Mode> ParseMode(int argc, char** argv) {
+  if (argc == 3) return Mode::kPlain;
+  const std::string name = argc >= 4 ? argv[3] : "";
+  if (argc == 5 && name == "clipboard") return Mode::kClipboard;
+  if (argc != 4) return std::nullopt;
+  constexpr std::pair<const char*, Mode> kModes[] = {
+      {"popup", Mode::kPopup}, {"track", Mode::kTrack}, {"owner", Mode::kOwner}};
+  for (const auto& [text, mode] : kModes) {
+    if (name == text) return mode;
+  }
+  return std::nullopt;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 && !(argc == 4 && std::string(argv[3]) == "popup")) return 2;
-  const bool popup = argc == 4;
-  E2eWindow window(argv[1], argv[2], popup);
-  const std::uint32_t exStyle = popup ? ui::exstyle::kPopupMenu : 0;
+  const std::optional<Mode> mode = ParseMode(argc, argv);
+  if (!mode) return 2;
+  E2eWindow window(argv[1], "window.xml", argv[2], *mode, *mode == Mode::kClipboard ? argv[4] : "");
+  const std::uint32_t exStyle = *mode == Mode::kPopup ? ui::exstyle::kPopupMenu : 0;
   if (!window.Create(nullptr, "KestroE2E", ui::style::kPopup, exStyle, {100, 100, 400, 300})) return 1;
+  std::unique_ptr<E2eWindow> owned;
+  if (*mode == Mode::kOwner) {
+    owned = std::make_unique<E2eWindow>(argv[1], "owned.xml", argv[2], Mode::kPlain, "");
+    if (!owned->Create(&window, "KestroE2EOwned", ui::style::kPopup, 0, {300, 200, 500, 350})) return 1;
+    owned->Show(true, false);
+  }
   return window.ShowModal() == 0 ? 0 : 1;
 }
