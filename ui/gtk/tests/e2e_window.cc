@@ -1,7 +1,7 @@
 // A skinned window for the end-to-end test: `e2e_window SKIN_FOLDER REPORT_FILE [MODE [TEXT]]`.
 // It shows the skin "window.xml" at (100, 100), appends "shown BACKEND" to the report once its
-// skin is laid out and "click NAME" for each click notification; a click of the button
-// "login" closes it. Modes:
+// skin is laid out, "click NAME" for each click notification and "text NAME TEXT" (ANSI) for
+// each change of an edit's text; a click of the button "login" closes it. Modes:
 //   popup      a popup menu window; reports "deactivated" and closes when told it lost the
 //              pointer (a press outside it).
 //   track      also reports "down X Y" and "up X Y" once a left press or release has been
@@ -81,6 +81,7 @@ class E2eWindow : public ui::Window {
       if (mode_ == Mode::kClipboard && ui::CurrentBackend().SetClipboardText(clipboardText_)) Report("clipboard set");
       if (mode_ == Mode::kOwner) SetTimer(nullptr, kRestorePollTimer, kRestorePollMilliseconds);
     }
+    if (n.type == "textchanged" && n.sender != nullptr) Report("text " + n.sender->Name() + " " + n.sender->Text());
     if (n.type == "click" && n.sender != nullptr) {
       const std::string name = n.sender->Name();
       Report("click " + name);

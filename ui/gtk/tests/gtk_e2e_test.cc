@@ -285,4 +285,23 @@ TEST_F(XvfbTest, WheelNotchesReachTheWindowWithTheirDeltaAndPoint) {
   }
 }
 
+// An edit over the plain background.
+const std::string kEditSkin = Skin("",
+                                   "<VerticalLayout name=\"root\" bkcolor=\"#FF2060C0\">\n"
+                                   "<Edit name=\"account\" float=\"true\" pos=\"50,50,250,80\" "
+                                   "bkcolor=\"#FFFFFFFF\"/>\n</VerticalLayout>\n");
+
+// Typed characters reach the focused edit through the window's input-method context, which
+// turns key presses into text: Latin letters and Chinese characters alike arrive as ANSI.
+TEST_F(XvfbTest, TextTypedThroughTheInputMethodReachesTheFocusedEditAsAnsi) {
+  ASSERT_NO_FATAL_FAILURE(StartWindow(kEditSkin, {}));
+  constexpr std::uint32_t kEditWhite = 0xFFFFFF;
+  ASSERT_TRUE(ScreenShowing({{"the edit", kLeft + 60, kTop + 60, kEditWhite}}).has_value());
+  ASSERT_NO_FATAL_FAILURE(Xdotool({"mousemove", std::to_string(kLeft + 100), std::to_string(kTop + 65), "click", "1"}));
+  ASSERT_NO_FATAL_FAILURE(Xdotool({"type", "--delay", "40", Utf8(u8"ab加速")}));
+  const std::string typed = "text account ab加速";
+  EXPECT_TRUE(PollUntil([&] { return FileHasLine(report_, typed); }))
+      << "last: " << LastLineStartingWith(Report(), "text ");
+}
+
 }  // namespace
