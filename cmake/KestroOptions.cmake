@@ -34,3 +34,11 @@ if(KESTRO_SANITIZE)
 endif()
 
 option(KESTRO_BENCHMARKS "Build the benchmarks" ON)
+
+# Several builds of one tree (normal, sanitized, fuzzing) share compiled objects through ccache
+# where the host has it.
+find_program(KESTRO_CCACHE ccache)
+if(KESTRO_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER "${KESTRO_CCACHE}")
+  set(CMAKE_CXX_COMPILER_LAUNCHER "${KESTRO_CCACHE}")
+endif()
