@@ -93,6 +93,15 @@ TEST(DocumentsTest, WhatIsNoDocumentGivesNothingFromEveryReader) {
   }
   std::string deep(600000, '<');
   std::string wide = "<games>" + std::string(10 * 1024 * 1024, 'x');  // never closed
+  // A quote belongs to an element name; it opens no attribute value that hides what follows.
+  std::string quotedName = "<a\">";
+  std::string quotedNameClosed = "<games x\"='1'>";
+  for (int i = 0; i < 100000; ++i) {
+    quotedName += "<b>";
+    quotedNameClosed += "<b>";
+  }
+  for (int i = 0; i < 100000; ++i) quotedNameClosed += "</b>";
+  quotedNameClosed += "</games>";
   struct Case {
     const char* name;
     std::string document;
@@ -107,6 +116,8 @@ TEST(DocumentsTest, WhatIsNoDocumentGivesNothingFromEveryReader) {
       {"deep", deep},
       {"ten megabytes unclosed", wide},
       {"closing first", "</servers><servers/>"},
+      {"deep behind a quoted name", quotedName},
+      {"deep and closed behind a quoted attribute name", quotedNameClosed},
       {"entity bomb, unclosed", bomb + "]><b>&a9;"},
   };
   for (const Case& c : cases) {

@@ -182,7 +182,7 @@ TEST(ParseSkinTest, NestingUpToTheLimitBuildsDeeperIsRefused) {
     for (int i = 0; i < levels; ++i) xml += "</Container>";
     return xml + "</Window>";
   };
-  const int allowed = ui::kMaxSkinDepth - 1;  // <Window> is a level; an empty element adds none
+  const int allowed = ui::kMaxSkinDepth - 2;  // <Window> and the empty <Control> are levels too
   std::string error;
   std::optional<ui::WindowSkin> skin = ui::ParseSkin(nested(allowed), error);
   ASSERT_TRUE(skin.has_value()) << error;
@@ -190,6 +190,26 @@ TEST(ParseSkinTest, NestingUpToTheLimitBuildsDeeperIsRefused) {
   EXPECT_EQ(skin->root->FindByName("deepest")->Text(), "<x>/>");
   EXPECT_FALSE(ui::ParseSkin(nested(allowed + 1), error).has_value());
   EXPECT_NE(error.find("deep"), std::string::npos) << error;
+}
+
+TEST(ParseSkinTest, DeepSkinsAreRefusedHoweverTheirTagsAreSpelled) {
+  auto repeated = [](std::string_view part, int times) {
+    std::string text;
+    for (int i = 0; i < times; ++i) text += part;
+    return text;
+  };
+  const std::string cases[] = {
+      // A quote in an attribute name opens no value: the elements after it still nest.
+      "<Window x\"='1'>" + repeated("<b>", 350000),
+      "<Window>" + repeated("<HorizontalLayout>", 9990) + repeated("</HorizontalLayout>", 9990) + "</Window>",
+      "<Window\">" + repeated("<VerticalLayout\">", 5000),
+  };
+  for (const std::string& xml : cases) {
+    SCOPED_TRACE(xml.substr(0, 40));
+    std::string error;
+    EXPECT_FALSE(ui::ParseSkin(xml, error).has_value());
+    EXPECT_EQ(error, "skin nested too deep");
+  }
 }
 
 TEST(ParseSkinTest, ControlsBeyondTheLimitAreSkipped) {
