@@ -35,7 +35,8 @@ bool Container::Add(std::unique_ptr<Control> control) {
 bool Container::AddAt(std::unique_ptr<Control> control, std::size_t index) {
   TreeLock lock(TreeMutex());
   if (control == nullptr) return false;
-  if (control.get() == this || IndexOf(control.get()) >= 0) {
+  // Only a control whose parent is this one can be a child already: adding stays linear.
+  if (control.get() == this || (control->Parent() == this && IndexOf(control.get()) >= 0)) {
     // Already owned here: the caller's second claim is dropped, not the control.
     control.release();
     return false;

@@ -100,6 +100,7 @@ class SkinBuilder {
         Warn("Window: a second control element skipped: " + Ansi(tag));
       } else {
         skin_.root = BuildControl(*child);
+        if (skin_.root != nullptr) BuildChildren(*child, *skin_.root);
       }
     }
   }
@@ -177,8 +178,8 @@ class SkinBuilder {
     }
   }
 
-  // The control of `node` with its subtree; null when the tag is unknown or the control
-  // limit is reached. Recursion depth was bounded by the nesting scan before parsing.
+  // The control of `node` with its attributes, without children; null when the tag is
+  // unknown or the control limit is reached.
   std::unique_ptr<Control> BuildControl(const XmlNode& node) {
     std::string tag = Ansi(NameOf(node));
     const ControlClass* controlClass = FindClassByTag(tag);
@@ -201,16 +202,25 @@ class SkinBuilder {
       Apply(*control, tag, {attribute->name(), attribute->name_size()},
             Ansi({attribute->value(), attribute->value_size()}));
     }
-    auto* container = dynamic_cast<Container*>(control.get());
+    return control;
+  }
+
+  // Builds the child elements of `node` into `control`. Each child joins its parent before
+  // its own children are built, so joining never walks a subtree and building stays linear
+  // in the number of controls. Recursion depth was bounded by the nesting scan before parsing.
+  void BuildChildren(const XmlNode& node, Control& control) {
+    auto* container = dynamic_cast<Container*>(&control);
     for (const XmlNode* child = node.first_node(); child != nullptr; child = child->next_sibling()) {
       if (child->type() != rapidxml::node_element) continue;
       if (container == nullptr) {
-        Warn(tag + " holds no controls; skipped: " + Ansi(NameOf(*child)));
+        Warn(Ansi(NameOf(node)) + " holds no controls; skipped: " + Ansi(NameOf(*child)));
         continue;
       }
-      if (std::unique_ptr<Control> built = BuildControl(*child)) container->Add(std::move(built));
+      std::unique_ptr<Control> built = BuildControl(*child);
+      if (built == nullptr) continue;
+      Control& added = *built;
+      if (container->Add(std::move(built))) BuildChildren(*child, added);
     }
-    return control;
   }
 
   WindowSkin& skin_;

@@ -188,6 +188,13 @@ TEST(ParseSkinTest, NestingUpToTheLimitBuildsDeeperIsRefused) {
   ASSERT_TRUE(skin.has_value()) << error;
   ASSERT_NE(skin->root->FindByName("deepest"), nullptr);
   EXPECT_EQ(skin->root->FindByName("deepest")->Text(), "<x>/>");
+  // Every level joined the one around it.
+  int levels = 0;
+  for (ui::Control* control = skin->root->FindByName("deepest"); control != skin->root.get(); control = control->Parent()) {
+    ASSERT_NE(control, nullptr);
+    ++levels;
+  }
+  EXPECT_EQ(levels, allowed);
   EXPECT_FALSE(ui::ParseSkin(nested(allowed + 1), error).has_value());
   EXPECT_NE(error.find("deep"), std::string::npos) << error;
 }

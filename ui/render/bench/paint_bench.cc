@@ -3,7 +3,9 @@
 // take at most 5 ms, so that hovering and progress updates stay smooth.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -129,19 +131,59 @@ ImageFolder& Images() {
 
 constexpr char kGoal[] = "goal: a frame <= 5 ms";
 
+// The skin built from `xml`; nothing, with the benchmark skipped, when it is refused.
+std::optional<ui::WindowSkin> BuildOrSkip(benchmark::State& state, const std::string& xml) {
+  std::string error;
+  auto skin = ui::ParseSkin(xml, error);
+  if (!skin || !skin->root) {
+    state.SkipWithError(("skin refused: " + error).c_str());
+    return std::nullopt;
+  }
+  return skin;
+}
+
 void BM_BuildSkin(benchmark::State& state) {
   std::string xml = PanelSkin();
   for (auto _ : state) {
-    std::string error;
-    auto skin = ui::ParseSkin(xml, error);
-    if (!skin || !skin->root) {
-      state.SkipWithError(("skin refused: " + error).c_str());
-      return;
-    }
+    auto skin = BuildOrSkip(state, xml);
+    if (!skin) return;
     benchmark::DoNotOptimize(skin->root.get());
   }
 }
 BENCHMARK(BM_BuildSkin)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A skin of `controls` controls: all side by side in one layout (wide), or in chains as deep
+// as skins may nest (deep). Building and laying out should cost the same per control in both.
+std::string GeneratedSkin(bool deep, int controls) {
+  const int chain = deep ? ui::kMaxSkinDepth - 2 : 1;  // <Window> and the outer layout are levels
+  std::string xml = "<Window size=\"400,400\"><VerticalLayout>";
+  for (int built = 1; built < controls;) {
+    int levels = std::min(chain, controls - built);
+    for (int i = 0; i < levels; ++i) xml += i + 1 < levels ? "<HorizontalLayout minheight=\"1\">" : "<Control/>";
+    for (int i = 1; i < levels; ++i) xml += "</HorizontalLayout>";
+    built += levels;
+  }
+  return xml + "</VerticalLayout></Window>";
+}
+
+void BM_BuildAndLayOutGeneratedSkin(benchmark::State& state) {
+  const bool deep = state.range(0) != 0;
+  const int controls = static_cast<int>(state.range(1));
+  std::string xml = GeneratedSkin(deep, controls);
+  PanelHost host({ui::FontSpec{}}, Images().path());
+  for (auto _ : state) {
+    auto skin = BuildOrSkip(state, xml);
+    if (!skin) return;
+    skin->root->Attach(&host, nullptr);
+    skin->root->Arrange({0, 0, 400, 400});
+    skin->root.reset();
+  }
+  state.SetComplexityN(controls);
+  state.SetLabel(deep ? "chains 62 deep" : "side by side");
+}
+BENCHMARK(BM_BuildAndLayOutGeneratedSkin)
+    ->ArgsProduct({{0, 1}, {1000, 3000, 9000}})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_PaintFrame(benchmark::State& state) {
   std::string error;
