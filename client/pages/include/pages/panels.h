@@ -1,0 +1,41 @@
+// The main panel and the drawer as the rest of the client sees them: created for a sign-in,
+// closed for a switch of user. The drawer is owned by the login window; the drawer creates
+// the main panel when it is first shown.
+//
+// The window objects stay allocated until the process ends, so a reference taken from
+// Drawer() or MainPanel() never dangles (it may name a closed window, whose operations then
+// do nothing).
+#pragma once
+
+#include <string_view>
+
+namespace ui {
+class Window;
+}
+
+namespace pages {
+
+class CDrawerDialog;
+class CSecondDialog;
+
+// Creates a fresh drawer, hidden, owned by `login`; it becomes the process's drawer. The
+// login window calls it when it is first laid out, and a switch of user again. UI thread.
+CDrawerDialog& CreateDrawer(ui::Window& login);
+
+// A successful sign-in of `account`: fills the membership page and shows the drawer. Its
+// first layout creates the main panel, centred, which hides the drawer and about half a
+// second later slides it out on the membership page. The caller hides the login window.
+// Does nothing before CreateDrawer. Any thread.
+void ShowPanelsAfterSignIn(std::string_view account);
+
+// A switch of user: ends the drawer's slides and closes the main panel and the drawer (a
+// drawer that never showed the panel is closed too). The caller then shows the login window
+// and creates a fresh drawer. UI thread.
+void ClosePanels();
+
+// The process's drawer and its main panel; null before the first CreateDrawer, and the main
+// panel until the drawer has created it. Any thread.
+CDrawerDialog* Drawer();
+CSecondDialog* MainPanel();
+
+}  // namespace pages

@@ -1,0 +1,27 @@
+// What the main panel and the drawer hand to the repair tools, the log page and the stop
+// confirmation box. They are not built yet: every handler below is still empty and does
+// nothing (no log is shown, nothing is repaired, no box opens); the repair and log pages
+// fill them.
+#pragma once
+
+namespace ui {
+class Control;
+}
+
+namespace pages {
+class CDrawerDialog;
+class CSecondDialog;
+}  // namespace pages
+
+namespace pages::repair {
+
+// 加速日志: the log page with the acceleration log.
+void OnShowLog(CDrawerDialog& drawer);
+// 复制日志: the log onto the clipboard.
+void OnCopyLog(CDrawerDialog& drawer);
+// 重置网络 and 修复LSP: the repair box for the tool clicked.
+void OnRepair(CDrawerDialog& drawer, ui::Control& sender);
+// back1 on the accelerating page: the stop confirmation box.
+void OnConfirmStop(CSecondDialog& panel);
+
+}  // namespace pages::repair

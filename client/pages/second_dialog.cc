@@ -1,0 +1,143 @@
+// The main panel: its control table, its pages, docking and the dispatch of its
+// notifications. The drawer requests are in open_drawer_page.cc, the slides in slides.cc.
+#include "pages/second_dialog.h"
+
+#include <initializer_list>
+
+#include "core/endpoints.h"
+#include "pages/drawer_dialog.h"
+#include "pages/drawer_marks.h"
+#include "pages/library_page.h"
+#include "pages/place_window.h"
+#include "pages/repair_page.h"
+#include "pages/slide_geometry.h"
+#include "platform/shell.h"
+#include "ui/button.h"
+
+namespace pages {
+
+namespace {
+
+// The repair box carries this title; it stays above the panel and the drawer.
+constexpr const char* kRepairBoxTitle = "6";
+
+void HidePanels(CSecondDialog& panel, ui::Control&) {
+  panel.Show(false);
+  panel.Drawer().Show(false);
+  if (ui::Window* login = panel.Drawer().OwnerObject()) login->Show(false);
+}
+
+void MinimizePanels(CSecondDialog& panel, ui::Control&) {
+  panel.SendMessage(ui::msg::kSysCommand, ui::syscmd::kMinimize);
+  panel.Drawer().SendMessage(ui::msg::kSysCommand, ui::syscmd::kMinimize);
+}
+
+struct PanelButtons {
+  std::initializer_list<const char*> names;
+  void (*action)(CSecondDialog&, ui::Control&);
+};
+
+const PanelButtons kPanelButtons[] = {
+    {{"close"}, HidePanels},
+    {{"min"}, MinimizePanels},
+    {{"开通会员"}, [](CSecondDialog&, ui::Control&) { platform::shell::OpenUrl(core::endpoints::MembershipPage()); }},
+    {{"username", "speedset", "advancedset", "加速设置1", "addgame"},
+     [](CSecondDialog& panel, ui::Control& sender) { panel.OpenDrawerPage(sender); }},
+    {{"Beginspeed"}, [](CSecondDialog& panel, ui::Control&) { library::OnBeginSpeed(panel); }},
+    {{"changspeed"}, [](CSecondDialog& panel, ui::Control&) { library::OnChangeNode(panel); }},
+    {{"back"}, [](CSecondDialog& panel, ui::Control&) { library::OnBack(panel); }},
+    {{"Stopspeed"}, [](CSecondDialog& panel, ui::Control&) { library::OnStopSpeed(panel); }},
+    {{"重新加速"}, [](CSecondDialog& panel, ui::Control&) { library::OnRetrySpeed(panel); }},
+    {{"back1"}, [](CSecondDialog& panel, ui::Control&) { repair::OnConfirmStop(panel); }},
+};
+
+}  // namespace
+
+CSecondDialog::CSecondDialog(CDrawerDialog& drawer) : SkinnedDialog("MainWnd.xml", &drawer), drawer_(drawer) {}
+
+CSecondDialog::~CSecondDialog() { StopSlides(); }
+
+void CSecondDialog::StopSlides() { workers_.StopAndWait(); }
+
+void CSecondDialog::InitWindow() {
+  switch_ = Control<ui::TabLayout>("switch");
+  focusSink_ = Control("设置焦点");
+  stopSpeed = Control<ui::Button>("Stopspeed");
+  for (const PanelButtons& buttons : kPanelButtons) {
+    for (const char* name : buttons.names) {
+      if (ui::Control* control = Control(name)) clickActions_[control] = buttons.action;
+    }
+  }
+  for (const char* hidden : {"back", "Beginspeed"}) {
+    if (ui::Control* control = Control(hidden)) control->SetVisible(false);
+  }
+  SelectPage(kChosenGamePage);
+  pageNumber = 1;
+  drawer_.Show(false);
+}
+
+void CSecondDialog::SelectPage(int page) {
+  if (switch_ != nullptr) switch_->SelectItem(page);
+}
+
+int CSecondDialog::CurrentPage() const { return switch_ != nullptr ? switch_->CurrentSel() : -1; }
+
+std::intptr_t CSecondDialog::HandleMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
+  Dock();
+  if (message == kDockMessage) return 0;
+  return SkinnedDialog::HandleMessage(message, wParam, lParam);
+}
+
+void CSecondDialog::Dock() {
+  if (docking == 1 && slideDone == 1 && drawerAttached_ && drawer_.Native() != nullptr) {
+    const ui::Rect panel = WindowRect();
+    const ui::Rect drawer = drawer_.WindowRect();
+    DrawerMarks& marks = TheDrawerMarks();
+    marks.dockOffsetX = drawer.left - panel.left - kDrawerInWidth;
+    marks.dockOffsetY = drawer.top - panel.top - kDockTop;
+    if (drawerOpen == 1) {
+      PlaceWindow(drawer_, {panel.left + kDockLeft, panel.top + kDockTop, panel.left + kDockLeft + kDrawerOutWidth,
+                            panel.top + kDockTop + kDrawerHeight});
+    } else {
+      drawer_.Show(false);
+      PlaceWindow(drawer_, {panel.left, panel.top + kDockTop, panel.left + kDrawerInWidth,
+                            panel.top + kDockTop + kDrawerHeight});
+    }
+  }
+  if (ui::Window* repairBox = ui::FindWindowByTitle(kRepairBoxTitle)) {
+    ui::NativeWindow* native = repairBox->Native();
+    if (native != nullptr && !native->IsTopmost()) repairBox->SetTopmost(true);
+  }
+}
+
+void CSecondDialog::OnNotify(const ui::Notification& notification) {
+  if (notification.type == "windowinit") {
+    OnWindowInit();
+  } else if (notification.type == "click" && notification.sender != nullptr) {
+    OnClick(*notification.sender);
+  }
+}
+
+void CSecondDialog::OnClick(ui::Control& sender) {
+  if (focusSink_ != nullptr) focusSink_->SetFocus();
+  if (const auto found = clickActions_.find(&sender); found != clickActions_.end()) {
+    found->second(*this, sender);
+  } else if (&sender == addGameTile) {
+    OpenDrawerPage(sender);
+  } else {
+    library::OnGridClick(*this, sender);
+  }
+}
+
+void CSecondDialog::OnWindowInit() {
+  library::LoadUserGames(*this);
+  if (ui::Control* name = Control("username")) name->SetText(drawer_.Account());
+  for (int page : {1, 2, 3, 4, 5, 6, 0}) SelectPage(page);
+  DrawerMarks& marks = TheDrawerMarks();
+  if (marks.memberPageMark == 0) marks.memberPageMark = 1;
+  drawer_.SelectPage(CDrawerDialog::kMembershipPage);
+  InitialSlide();
+  library::StartHoverPoller(*this);
+}
+
+}  // namespace pages

@@ -1,0 +1,294 @@
+// The main panel and the drawer on the headless backend, driven as a user drives them: the
+// sign-in that shows them, docking, the drawer requests of the panel's buttons, the drawer's
+// own close buttons, the header buttons, the web pages and the switch of user.
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "pages/client_state.h"
+#include "platform/clock.h"
+#include "pages/drawer_dialog.h"
+#include "pages/drawer_marks.h"
+#include "pages/panels.h"
+#include "pages/second_dialog.h"
+#include "testing/scoped_environment.h"
+#include "testing/temp_dir.h"
+#include "testing/ui_driver.h"
+#include "ui/backend.h"
+#include "ui/message_loop.h"
+
+namespace {
+
+namespace driver = testing_support;
+using pages::CDrawerDialog;
+using pages::CSecondDialog;
+
+// The drawer out: docked at the panel's right edge.
+ui::Rect DockedOut(const ui::Rect& panel) {
+  return {panel.left + 358, panel.top + 40, panel.left + 358 + 382, panel.top + 40 + 480};
+}
+// The drawer in: hidden behind the panel.
+ui::Rect DockedIn(const ui::Rect& panel) {
+  return {panel.left, panel.top + 40, panel.left + 360, panel.top + 40 + 480};
+}
+
+class PanelsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(login_.Create(nullptr, "login", ui::style::kPopup, 0, {10, 10, 410, 310}));
+    // Keeps the loop waking while a slide runs on its worker.
+    login_.SetTimer(nullptr, 1, 10);
+    login_.Show();
+    pages::CreateDrawer(login_);
+  }
+
+  void TearDown() override {
+    pages::ClosePanels();
+    driver::RunUntilIdle();
+  }
+
+  // Runs the UI loop until `done` holds (failing after five seconds), then until idle.
+  static void RunUntil(const std::function<bool()>& done) {
+    const std::uint32_t start = platform::clock::UnscaledTickCount();
+    ui::MessageLoop::ForCurrentThread()->RunUntil(
+        [&] { return done() || platform::clock::UnscaledTickCount() - start > 5000; });
+    driver::RunUntilIdle();
+    ASSERT_TRUE(done());
+  }
+
+  // Signs in and waits for the first slide to bring the drawer out.
+  void SignIn() {
+    pages::ShowPanelsAfterSignIn("player1");
+    RunUntil([] {
+      const CSecondDialog* panel = pages::MainPanel();
+      return panel != nullptr && panel->drawerOpen == 1 && panel->SlidesIdle();
+    });
+    panel_ = pages::MainPanel();
+    drawer_ = pages::Drawer();
+  }
+
+  // Clicks a control of the panel or the drawer and waits for the slide it starts.
+  void ClickAndSettle(ui::Window& window, const std::string& name) {
+    ui::Control* control = window.Find<ui::Control>(name);
+    ASSERT_NE(control, nullptr) << name;
+    ASSERT_TRUE(driver::Click(*control)) << name;
+    RunUntil([this] { return panel_->SlidesIdle(); });
+  }
+
+  // The drawer's place and state, compared with what docking gives for the panel's place.
+  void ExpectDrawer(bool out, int page) {
+    const ui::Rect panel = panel_->WindowRect();
+    EXPECT_EQ(panel_->drawerOpen, out ? 1 : 0);
+    EXPECT_EQ(drawer_->IsVisible(), out);
+    EXPECT_EQ(drawer_->WindowRect(), out ? DockedOut(panel) : DockedIn(panel));
+    EXPECT_EQ(drawer_->CurrentPage(), page);
+    EXPECT_EQ(panel_->docking, 1);
+  }
+
+  ui::Window login_;
+  CSecondDialog* panel_ = nullptr;
+  CDrawerDialog* drawer_ = nullptr;
+};
+
+TEST_F(PanelsTest, SignInShowsThePanelCentredWithTheDrawerOutOnTheMembershipPage) {
+  CDrawerDialog* drawer = pages::Drawer();
+  ASSERT_NE(drawer, nullptr);
+  driver::RunUntilIdle();
+  EXPECT_FALSE(drawer->IsVisible()) << "the drawer waits hidden for a sign-in";
+  EXPECT_EQ(pages::MainPanel(), nullptr);
+
+  SignIn();
+  const ui::Rect work = ui::CurrentBackend().WorkArea();
+  const ui::Rect panel = panel_->WindowRect();
+  EXPECT_EQ(panel.width(), 360);
+  EXPECT_EQ(panel.height(), 560);
+  EXPECT_EQ(panel.left, work.left + (work.width() - 360) / 2);
+  EXPECT_EQ(panel.top, work.top + (work.height() - 560) / 2);
+  EXPECT_TRUE(panel_->IsVisible());
+  EXPECT_EQ(panel_->CurrentPage(), CSecondDialog::kChosenGamePage);
+  EXPECT_EQ(panel_->Find<ui::Control>("username")->Text(), "player1");
+  EXPECT_FALSE(panel_->Find<ui::Control>("Beginspeed")->IsVisible());
+  EXPECT_FALSE(panel_->Find<ui::Control>("back")->IsVisible());
+  EXPECT_EQ(panel_->pageNumber, 1);
+  EXPECT_EQ(pages::TheDrawerMarks().memberPageMark, 1);
+  ExpectDrawer(true, CDrawerDialog::kMembershipPage);
+}
+
+TEST_F(PanelsTest, TheDrawerFollowsADraggedPanelOutAndStaysBehindItIn) {
+  SignIn();
+  // The caption band over the panel's title label.
+  ASSERT_TRUE(driver::Drag(*panel_, {60, 20}, {160, 70}));
+  RunUntil([this] { return drawer_->WindowRect() == DockedOut(panel_->WindowRect()); });
+  ExpectDrawer(true, CDrawerDialog::kMembershipPage);
+
+  ClickAndSettle(*panel_, "username");  // the membership page again: the drawer goes in
+  ExpectDrawer(false, CDrawerDialog::kMembershipPage);
+  ASSERT_TRUE(driver::Drag(*panel_, {60, 20}, {0, 0}));
+  RunUntil([this] { return drawer_->WindowRect() == DockedIn(panel_->WindowRect()); });
+  EXPECT_FALSE(drawer_->IsVisible());
+}
+
+TEST_F(PanelsTest, DrawerButtonsOfThePanelSlideOutSwitchPagesAndSlideIn) {
+  struct Click {
+    const char* button;
+    bool out;
+    int page;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Click> clicks;
+  };
+  const Case cases[] = {
+      {"advanced settings twice: out on page 3, then in",
+       {{"advancedset", true, CDrawerDialog::kAdvancedPage}, {"advancedset", false, CDrawerDialog::kAdvancedPage}}},
+      {"membership while out on page 3: snaps in and comes out on page 1",
+       {{"advancedset", true, CDrawerDialog::kAdvancedPage}, {"username", true, CDrawerDialog::kMembershipPage}}},
+      {"add game while out on page 2: page 0, and the drawer goes in",
+       {{"speedset", true, CDrawerDialog::kSpeedSettingsPage}, {"addgame", false, CDrawerDialog::kAddGamePage}}},
+      {"add game while out on the membership page: snaps in and comes out on page 0",
+       {{"addgame", true, CDrawerDialog::kAddGamePage}}},
+      {"acceleration settings from in: out on page 2; again: in",
+       {{"advancedset", true, CDrawerDialog::kAdvancedPage},
+        {"advancedset", false, CDrawerDialog::kAdvancedPage},
+        {"speedset", true, CDrawerDialog::kSpeedSettingsPage},
+        {"speedset", false, CDrawerDialog::kSpeedSettingsPage}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SignIn();
+    for (const Click& click : c.clicks) {
+      SCOPED_TRACE(click.button);
+      ClickAndSettle(*panel_, click.button);
+      ExpectDrawer(click.out, click.page);
+      EXPECT_TRUE(panel_->Find<ui::Control>(click.button)->IsEnabled());
+      if (!click.out) {
+        const pages::DrawerMarks& marks = pages::TheDrawerMarks();
+        EXPECT_EQ(marks.memberPageMark + marks.speedPageMark + marks.advancedPageMark, 0) << "marks cleared";
+        EXPECT_EQ(panel_->switchPending, 0);
+      }
+    }
+    TearDown();
+    pages::CreateDrawer(login_);
+  }
+}
+
+TEST_F(PanelsTest, TheAccelerationSettingsPageOpenedFromThePanelIsNoted) {
+  SignIn();
+  pages::TheClientState().speedSetOpened = 0;
+  ClickAndSettle(*panel_, "speedset");
+  EXPECT_EQ(pages::TheClientState().speedSetOpened, 1);
+}
+
+TEST_F(PanelsTest, TheDrawersCloseButtonsSlideItInAndTheSubPagesCloseButtonsGoBackToPage3) {
+  struct Case {
+    const char* button;
+    int page;  // the page the button is on
+    bool slidesIn;
+  };
+  const Case cases[] = {
+      {"close1", 0, true},  {"close2", 1, true},  {"close3", 2, true},  {"close4", 3, true},
+      {"confirm", 2, true}, {"close5", 4, false}, {"close6", 5, false}, {"close7", 6, false},
+      {"close8", 7, false}, {"登录取消", 7, false}, {"高级设置确认", 5, false}, {"宽带运营商确认", 6, false},
+  };
+  SignIn();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    if (panel_->drawerOpen == 0) ClickAndSettle(*panel_, "username");
+    drawer_->SelectPage(c.page);
+    driver::RunUntilIdle();
+    ClickAndSettle(*drawer_, c.button);
+    RunUntil([this] { return panel_->SlidesIdle(); });
+    ExpectDrawer(!c.slidesIn, c.slidesIn ? c.page : CDrawerDialog::kAdvancedPage);
+  }
+}
+
+TEST_F(PanelsTest, CloseHidesEveryWindowAndMinMinimisesThePanelAndTheDrawer) {
+  SignIn();
+  ASSERT_TRUE(driver::Click(*panel_->Find<ui::Control>("min")));
+  EXPECT_TRUE(panel_->IsMinimized() || !panel_->IsVisible());
+  EXPECT_TRUE(drawer_->IsMinimized());
+  panel_->ShowWindow(ui::show::kRestore);
+  drawer_->ShowWindow(ui::show::kRestore);
+  driver::RunUntilIdle();
+  ASSERT_TRUE(panel_->IsVisible());
+
+  ASSERT_TRUE(driver::Click(*panel_->Find<ui::Control>("close")));
+  EXPECT_FALSE(panel_->IsVisible());
+  EXPECT_FALSE(drawer_->IsVisible());
+  EXPECT_FALSE(login_.IsVisible());
+}
+
+TEST_F(PanelsTest, WebPagesOpenFromTheirButtons) {
+  testing_support::TempDir folder;
+  const std::string log = folder.File("browser.log");
+  testing_support::ScopedEnvironment browser("KESTRO_BROWSER_LOG", log);
+  testing_support::ScopedEnvironment chat("KESTRO_CHAT_HOST", "chat.test");
+  testing_support::ScopedEnvironment web("KESTRO_WEB_HOST", "web.test");
+  testing_support::ScopedEnvironment account("KESTRO_SERVICE_ACCOUNT", "8001");
+  SignIn();
+  const std::string chatPage = "http://chat.test/page/portalpage/wpa.php?uin=8001&aty=0&a=0&curl=&ty=1";
+  const std::string buyPage = "http://web.test/member/buy.php";
+  ASSERT_TRUE(driver::Click(*drawer_->Find<ui::Control>("在线客服")));
+  ASSERT_TRUE(driver::Click(*drawer_->Find<ui::Control>("个人中心")));
+  ASSERT_TRUE(driver::Click(*drawer_->Find<ui::Control>("Openmember")));
+  panel_->SelectPage(CSecondDialog::kExpiredPage);
+  driver::RunUntilIdle();
+  ASSERT_TRUE(driver::Click(*panel_->Find<ui::Control>("开通会员")));
+
+  std::ifstream opened(log);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(opened, line);) lines.push_back(line);
+  EXPECT_EQ(lines, (std::vector<std::string>{chatPage, buyPage, buyPage, buyPage}));
+}
+
+TEST_F(PanelsTest, TheGameCentreButtonShowsTheAddGamePageAndMyGames) {
+  SignIn();
+  ClickAndSettle(*drawer_, "游戏中心");
+  EXPECT_EQ(drawer_->CurrentPage(), CDrawerDialog::kAddGamePage);
+  EXPECT_EQ(panel_->CurrentPage(), CSecondDialog::kMyGamesPage);
+}
+
+TEST_F(PanelsTest, TheRepairBoxIsKeptAboveEveryWindow) {
+  SignIn();
+  ui::Window box;
+  ASSERT_TRUE(box.Create(nullptr, "6", ui::style::kPopup, 0, {0, 0, 380, 200}));
+  box.Show();
+  driver::RunUntilIdle();
+  ASSERT_FALSE(box.Native()->IsTopmost());
+  ASSERT_TRUE(driver::Drag(*panel_, {60, 20}, {70, 30}));  // any message of the panel
+  EXPECT_TRUE(box.Native()->IsTopmost());
+}
+
+TEST_F(PanelsTest, SwitchingUserClosesBothWindowsAndLeavesAFreshHiddenDrawer) {
+  SignIn();
+  CDrawerDialog* oldDrawer = drawer_;
+  pages::ClosePanels();
+  driver::RunUntilIdle();
+  EXPECT_EQ(driver::FindWindow("UISkinPickerDialog"), nullptr) << "panel and drawer closed";
+
+  CDrawerDialog& fresh = pages::CreateDrawer(login_);
+  driver::RunUntilIdle();
+  EXPECT_NE(&fresh, oldDrawer);
+  EXPECT_EQ(pages::Drawer(), &fresh);
+  EXPECT_FALSE(fresh.IsVisible());
+  EXPECT_EQ(pages::MainPanel(), nullptr);
+
+  SignIn();
+  EXPECT_EQ(drawer_, &fresh);
+  ExpectDrawer(true, CDrawerDialog::kMembershipPage);
+}
+
+TEST_F(PanelsTest, SwitchingUserBeforeAnySignInReplacesTheHiddenDrawer) {
+  CDrawerDialog* first = pages::Drawer();
+  pages::ClosePanels();
+  driver::RunUntilIdle();
+  CDrawerDialog& second = pages::CreateDrawer(login_);
+  driver::RunUntilIdle();
+  EXPECT_NE(&second, first);
+  EXPECT_FALSE(second.IsVisible());
+}
+
+}  // namespace
