@@ -22,8 +22,8 @@ const catalogue::Account kAccount{"demo@kestro.example", "demo1234"};
 const catalogue::Account kOtherAccount{"basic@kestro.example", "basic1234"};
 
 std::string Node(const std::string& id, const std::string& name) {
-  return "<server><id>" + id + "</id><servername>" + name + "</servername><serverip>203.0.113." + id +
-         "</serverip><pingip>203.0.113." + id +
+  return "<server><id>" + id + "</id><servername>" + name + "</servername><serverip>198.18.64." + id +
+         "</serverip><pingip>198.18.96." + id +
          "</pingip><rank>100</rank><level>5</level><linetype>349</linetype><lineweight>10</lineweight>"
          "<areaweight>1</areaweight></server>";
 }
@@ -85,7 +85,7 @@ TEST_F(CatalogueTest, LookupFollowsTheIdsAndKeepsOnlyNodesWithALoad) {
   for (const NodeRecord& node : found) {
     SCOPED_TRACE(node[catalogue::kNodeId]);
     ASSERT_EQ(node.size(), static_cast<std::size_t>(catalogue::kServerLoad) + 1);
-    EXPECT_EQ(node[catalogue::kServerIp], "203.0.113." + node[catalogue::kNodeId]);
+    EXPECT_EQ(node[catalogue::kServerIp], "198.18.64." + node[catalogue::kNodeId]);
   }
   EXPECT_EQ(found[1][catalogue::kServerLoad], "100%");
   EXPECT_EQ(service_.LastTarget(kDirectoryPath), "/vpn/cfgcontrol.php?u=demo%40kestro.example&p=demo1234");
