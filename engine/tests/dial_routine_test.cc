@@ -9,6 +9,7 @@
 #include "engine_fixture.h"
 #include "engine_state.h"
 #include "testing/files.h"
+#include "testing/scripted_dialer.h"
 
 namespace engine_test {
 namespace {
@@ -82,7 +83,7 @@ class DialRoutineTest : public EngineTest {
 };
 
 TEST_F(DialRoutineTest, AnUnknownEntryNameDialsTheIkev2Entry) {
-  WriteScript("198.18.1.2", "connected ppp0 198.18.9.2 10\n");
+  WriteScript("198.18.1.2", testing_support::ConnectScript("ppp0", "198.18.9.2"));
   std::thread(engine::RunRasDial, Request("Other", 1)).detach();
   ASSERT_TRUE(WaitUntil([] { return Status("issuccess") == "1"; }));
   EXPECT_NE(DialerLog("198.18.1.2").find("Kestro"), std::string::npos);
@@ -90,7 +91,7 @@ TEST_F(DialRoutineTest, AnUnknownEntryNameDialsTheIkev2Entry) {
 }
 
 TEST_F(DialRoutineTest, TheConsoleDialerReportsSuccessThroughItsOutputFile) {
-  WriteScript("198.18.1.2", "expect-password pw\nconnected ppp0 198.18.9.2 10\n");
+  WriteScript("198.18.1.2", "expect-password pw\n" + testing_support::ConnectScript("ppp0", "198.18.9.2"));
   engine::RunConsoleDial(Request("Kestro", 0));
   EXPECT_EQ(Status("speedsuccess"), "1");
   EXPECT_EQ(Status("issuccess"), "1");

@@ -8,12 +8,13 @@
 #include "platform/ras.h"
 #include "platform/registry.h"
 #include "engine_state.h"
+#include "testing/scripted_dialer.h"
 
 namespace engine_test {
 namespace {
 
 constexpr const char* kServer = "198.18.1.1";
-constexpr const char* kConnectSoon = "state 0 10\nstate 5 10\nconnected ppp0 198.18.9.2 50\n";
+const std::string kConnectSoon = testing_support::ConnectScript("ppp0", "198.18.9.2");
 
 void Smart(int mode, const char* password = "pw") { SmartAcceleration(kServer, "player", password, mode, 0, ""); }
 
@@ -61,7 +62,9 @@ TEST_F(ExportsTest, AConnectionReportsItsTunnelKind) {
     Smart(c.mode);
     // The notifier's last step on a connection is its log line.
     ASSERT_TRUE(WaitUntil([] { return LogHas("连接成功建立"); }));
+    // The client accepts a connection only when both keys read "1".
     EXPECT_EQ(Status("issuccess"), "1");
+    EXPECT_EQ(Status("speedsuccess"), "1");
     EXPECT_EQ(Status("endflag"), "1");
     EXPECT_EQ(Status("加速模式"), c.kind);
     EXPECT_NE(DialerLog(kServer).find(c.entry), std::string::npos);

@@ -66,7 +66,9 @@ TEST_F(IkeEngineTest, ModeZeroCarriesTheGameThroughTheTunnelUntilTheStop) {
   Accelerate(0, node_->password());
   // The notifier's last step on a connection is its log line.
   ASSERT_TRUE(WaitUntil([] { return LogHas("连接成功建立"); })) << LogText();
+  // The client's whole rule for a connection: both keys "1" and the tunnel kind.
   EXPECT_EQ(Status("issuccess"), "1");
+  EXPECT_EQ(Status("speedsuccess"), "1") << "the dial passed the settings state";
   EXPECT_EQ(Status("加速模式"), "0");
 
   EXPECT_EQ(AddRouting(), 0);

@@ -10,6 +10,7 @@
 #include "engine/dialnet.h"
 #include "engine_fixture.h"
 #include "platform/iphelper.h"
+#include "testing/scripted_dialer.h"
 
 namespace engine_test {
 namespace {
@@ -78,7 +79,7 @@ class KernelRoutesTest : public EngineTest {
 
   // Dials through the scripted dialer, which reports the TUN interface as its connection.
   void Connect(bool game, int loginFlag, const char* gameList, const char* loginList) {
-    WriteScript("198.18.0.9", "connected ktun0 198.19.0.2 10\n");
+    WriteScript("198.18.0.9", testing_support::ConnectScript("ktun0", "198.19.0.2"));
     if (game) {
       GameAcceleration("198.18.0.9", "player", "pw", 0, loginFlag, gameList, loginList);
     } else {

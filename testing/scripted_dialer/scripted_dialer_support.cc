@@ -3,9 +3,19 @@
 #include <fstream>
 #include <sstream>
 
+#include "ras/dial_states.h"
 #include "testing/files.h"
 
 namespace testing_support {
+
+std::string ConnectScript(const std::string& interfaceName, const std::string& address,
+                          unsigned stepMilliseconds, bool tun) {
+  const std::string delay = " " + std::to_string(stepMilliseconds) + "\n";
+  std::string script;
+  for (std::uint32_t state : platform::ras_host::kConnectStates) script += "state " + std::to_string(state) + delay;
+  return script + "connected " + interfaceName + " " + address + " " + std::to_string(stepMilliseconds) +
+         (tun ? " tun\n" : "\n");
+}
 
 std::string ScriptedDialerPath() { return SCRIPTED_DIALER_PATH; }
 

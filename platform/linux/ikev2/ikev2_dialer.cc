@@ -34,23 +34,16 @@
 #include "ikev2/trusted_roots.h"
 #include "ikev2/vici_client.h"
 #include "platform/places.h"
+#include "ras/dial_states.h"
 
 namespace {
 
 using namespace platform::ikev2;
 using namespace std::chrono_literals;
+using namespace platform::ras_host;
 
 constexpr std::size_t kMaxRequest = 16 * 1024;
 constexpr const char* kConnection = "kestro";
-// The dial-up service's connection states.
-constexpr int kStateOpenPort = 0;
-constexpr int kStatePortOpened = 1;
-constexpr int kStateConnectDevice = 2;
-constexpr int kStateDeviceConnected = 3;
-constexpr int kStateAllDevicesConnected = 4;
-constexpr int kStateAuthenticate = 5;
-constexpr int kStateAuthenticated = 14;
-constexpr int kStateProjected = 18;
 // An earlier connection's daemon may still be taking ipsec0 down.
 constexpr auto kTunnelFreeLimit = 10s;
 constexpr auto kAddressLimit = 5s;
@@ -234,7 +227,7 @@ void Dial::Initiate() {
     reason.See(message);
     if (!answered && message.find("parsed IKE_SA_INIT response") != std::string::npos) {
       answered = true;
-      for (int state : {kStateDeviceConnected, kStateAllDevicesConnected, kStateAuthenticate}) {
+      for (std::uint32_t state : {kStateDeviceConnected, kStateAllDevicesConnected, kStateAuthenticate}) {
         Report("state " + std::to_string(state));
       }
     }
@@ -285,7 +278,10 @@ void Dial::StayConnected() {
   }
   events_->SetAbort(hangUpFd_);
   Report("state " + std::to_string(kStateProjected));
-  Report("connected " + std::string(kTunnelInterface) + " " + VirtualAddress());
+  const std::string address = VirtualAddress();
+  // The address is on ipsec0: the settings are applied, the last state before connected.
+  Report("state " + std::to_string(kStateApplySettings));
+  Report("connected " + std::string(kTunnelInterface) + " " + address);
   for (;;) {
     std::string name;
     ViciSection event;

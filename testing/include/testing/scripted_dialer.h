@@ -21,6 +21,12 @@
 
 namespace testing_support {
 
+// A script that passes through every state a real dial reports, settings applied last,
+// `stepMilliseconds` apart, then reports the connection of IFNAME with ADDRESS (a TUN
+// interface when `tun`) and stays up until hung up.
+std::string ConnectScript(const std::string& interfaceName, const std::string& address,
+                          unsigned stepMilliseconds = 10, bool tun = false);
+
 // The scripted dialer program, an absolute path.
 std::string ScriptedDialerPath();
 

@@ -14,6 +14,7 @@
 
 #include "ikev2/failure_reason.h"
 #include "ikev2/trusted_roots.h"
+#include "ras/dial_states.h"
 #include "netns/programs.h"
 #include "platform/icmp.h"
 #include "platform/ras.h"
@@ -158,7 +159,10 @@ TEST_F(IkeDialTest, ConnectsCarriesAnEchoAndHangsUp) {
   Connect(*node_, events, connection);
   if (HasFatalFailure()) return;
   // The states of an IKEv2 dial in the order the dial-up service reports them.
-  EXPECT_EQ(events.States(), (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5, 14, 18, ras::kStateConnected}));
+  std::vector<std::uint32_t> expected(platform::ras_host::kConnectStates.begin(),
+                                      platform::ras_host::kConnectStates.end());
+  expected.push_back(ras::kStateConnected);
+  EXPECT_EQ(events.States(), expected);
 
   auto active = ras::ActiveConnections();
   ASSERT_EQ(active.size(), 1u);
