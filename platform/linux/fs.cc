@@ -55,7 +55,17 @@ bool IsDirectory(std::string_view path) {
 
 bool CreateDirectory(std::string_view path) { return ::mkdir(HostPath(path).c_str(), 0755) == 0; }
 
-bool DeleteFile(std::string_view path) { return ::unlink(HostPath(path).c_str()) == 0; }
+bool DeleteFile(std::string_view path) {
+  std::string host = HostPath(path);
+  struct stat st {};
+  if (::lstat(host.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+  if (!S_ISLNK(st.st_mode) && (st.st_mode & S_IWUSR) == 0) return false;
+  return ::unlink(host.c_str()) == 0;
+}
+
+bool WriteFile(std::string_view path, std::string_view bytes) {
+  return linux_host::ReplaceFile(HostPath(path), bytes, 0644);
+}
 
 bool ReadFile(std::string_view path, std::string& content) {
   auto text = linux_host::ReadWholeFile(HostPath(path));

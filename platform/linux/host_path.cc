@@ -15,13 +15,18 @@ bool IsDriveLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 
 std::string HostPath(std::string_view ansiPath) {
   std::string path = ansi::ToUtf8(ansiPath);
   std::replace(path.begin(), path.end(), '\\', '/');
-  // "C:/..." names the system drive; other letters name folders beside it.
+  // "C:/..." names the system drive, "Z:/..." the system root; other letters name folders
+  // beside the system drive.
   if (path.size() >= 2 && path[1] == ':' && IsDriveLetter(path[0])) {
     std::string drive = ansi::ToUtf8(places::DriveRoot());
-    if (path[0] != 'C' && path[0] != 'c') {
-      drive = drive.substr(0, drive.rfind('/') + 1) + static_cast<char>(path[0] | 0x20);
+    char letter = static_cast<char>(path[0] | 0x20);
+    if (letter == 'z') {
+      drive = ansi::ToUtf8(places::SystemRoot());
+    } else if (letter != 'c') {
+      drive = drive.substr(0, drive.rfind('/') + 1) + letter;
     }
-    path = drive + path.substr(2);
+    std::string rest = path.substr(2);
+    path = drive.empty() && rest.empty() ? "/" : drive + rest;
   }
   return path;
 }

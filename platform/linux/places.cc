@@ -23,6 +23,12 @@ std::string SystemPlace(const char* variable, const char* underRoot) {
 
 }  // namespace
 
+std::string SystemRoot() {
+  std::string root = Environment("KESTRO_SYSTEM_ROOT");
+  while (!root.empty() && root.back() == '/') root.pop_back();
+  return linux_host::AnsiPath(root);
+}
+
 std::string DriveRoot() { return SystemPlace("KESTRO_DRIVE_ROOT", "/var/lib/kestro/c"); }
 
 std::string RegistryRoot() { return SystemPlace("KESTRO_REGISTRY_ROOT", "/var/lib/kestro/registry"); }

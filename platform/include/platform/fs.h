@@ -1,9 +1,12 @@
 // Files and folders. Paths are ANSI text; '\' and '/' both separate folders.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::fs {
 
@@ -19,8 +22,79 @@ bool IsDirectory(std::string_view path);
 // Creates one folder; its parent must exist. False when it cannot be created or exists.
 bool CreateDirectory(std::string_view path);
 
-// Removes a file. False when it is missing or cannot be removed.
+// Creates the folder and every missing folder above it. True when it is a folder afterwards.
+bool CreateDirectories(std::string_view path);
+
+// Removes an empty folder. False when it is missing, not empty, read-only or refused.
+bool RemoveDirectory(std::string_view path);
+
+// Removes a file. False when it is missing, a folder, read-only (as the system refuses to
+// delete a read-only file) or cannot be removed.
 bool DeleteFile(std::string_view path);
+
+// The system's file attributes. Read-only is a file or folder its owner may not write;
+// hidden is kept in an extended attribute of the file; directory is a folder.
+inline constexpr std::uint32_t kAttributeReadOnly = 0x1;
+inline constexpr std::uint32_t kAttributeHidden = 0x2;
+inline constexpr std::uint32_t kAttributeDirectory = 0x10;
+inline constexpr std::uint32_t kAttributeNormal = 0x80;  // a file with no other attribute
+inline constexpr std::uint32_t kInvalidAttributes = 0xFFFFFFFF;
+
+// The attributes of what `path` names (a link is followed); kInvalidAttributes when nothing
+// is there.
+std::uint32_t GetAttributes(std::string_view path);
+
+// Gives `path` the read-only and hidden attributes as `attributes` holds them (other bits
+// are ignored). False when nothing is there or the host refuses (a file system without
+// extended attributes cannot hide).
+bool SetAttributes(std::string_view path, std::uint32_t attributes);
+
+struct DirectoryEntry {
+  std::string name;  // ANSI, without the folder
+  std::uint32_t attributes = 0;
+};
+
+// The entries of a folder, without "." and "..", in no particular order. Nothing when it
+// cannot be read.
+std::optional<std::vector<DirectoryEntry>> ListDirectory(std::string_view path);
+
+// Replaces the file's content with `bytes` (created when missing) in one step: a reader sees
+// the old content or the new, never half. False, leaving the old content, on failure.
+bool WriteFile(std::string_view path, std::string_view bytes);
+
+// New content for one file, written beside it and put in its place only when complete, so
+// an abandoned or failed write never leaves a partial file where the old one stood.
+class FileReplacement {
+ public:
+  // Starts the new content. Ok() is false when it cannot be written beside `path` (its
+  // folder is missing or refuses).
+  explicit FileReplacement(std::string_view path);
+  // Abandons the new content when Commit has not succeeded: nothing of it stays.
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  bool Ok() const;
+  // Appends bytes to the new content. False on failure (the content is then abandoned).
+  bool Write(std::string_view bytes);
+  // Puts the new content in place of the file (a folder is never replaced), modified and
+  // last accessed at `modified` (seconds since 1970-01-01 UTC), writable by its owner and
+  // runnable when `executable`. False, leaving the old file as it was, on failure.
+  bool Commit(std::int64_t modified, bool executable);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// The letters of the drives the host presents, upper case, in order: "C" the system drive
+// (places.h DriveRoot), "Z" the host's root folder (under KESTRO_SYSTEM_ROOT when set), and
+// any other letter whose folder stands beside the system drive's.
+std::string LogicalDrives();
+
+// A host path (ANSI, absolute) as a path of the drives above ("C:\x" or "Z:\opt"); empty
+// when no drive holds it.
+std::string DrivePathOf(std::string_view hostPath);
 
 // The whole content of a file. False when it is missing or cannot be read.
 bool ReadFile(std::string_view path, std::string& content);

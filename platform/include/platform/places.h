@@ -15,11 +15,17 @@
 //   KESTRO_BROWSER_LOG    a file that records the pages opened in the   unset
 //                         browser, one URL a line, instead of launching one (tests)
 // Paths returned here are ANSI text ending without a separator; folders are not created.
+// Drive letters of system paths: "C:" is the drive root, "Z:" the system root, and any other
+// letter a folder of that letter beside the drive root (fs.h LogicalDrives).
 #pragma once
 
 #include <string>
 
 namespace platform::places {
+
+// The folder every system-wide place lies under: KESTRO_SYSTEM_ROOT without its trailing
+// separator, empty for the host's own root.
+std::string SystemRoot();
 
 std::string DriveRoot();
 std::string RegistryRoot();

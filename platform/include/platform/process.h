@@ -39,6 +39,17 @@ std::vector<std::string> SplitCommandLine(std::string_view parameters);
 // A text quoted so that SplitCommandLine gives it back as exactly one argument.
 std::string QuoteArgument(std::string_view argument);
 
+// The ids of the running processes whose program file is named `name` ("Kestro.exe" names
+// the executable "Kestro"; compared without regard to ASCII case), in ascending order.
+std::vector<int> FindByName(std::string_view name);
+
+// Ends the process at once, as the system's terminate does. False when it is not running
+// or may not be ended.
+bool Terminate(int pid);
+
+// True while the process runs; one that has ended counts as ended even before it is reaped.
+bool IsRunning(int pid);
+
 // True when this is a 32-bit process on a 64-bit system.
 bool IsWow64Process();
 
