@@ -66,17 +66,35 @@ bool MakeCa(const std::filesystem::path& folder, const std::string& commonName) 
              folder / "ca.crt");
 }
 
+// The build's demo node CA, when the build made one and its key is there.
+bool HasDemoCa() {
+  const std::filesystem::path folder = KESTRO_DEMO_CA_DIR;
+  return !folder.empty() && std::filesystem::exists(folder / "ca.key") && std::filesystem::exists(folder / "ca.crt");
+}
+
+// The connection whose identity is `address`.
+std::string ConnectionFor(const std::string& address) {
+  return address == IkeNode::kNodeAddress ? std::string(kConnection) : std::string(kConnection) + "-" + address;
+}
+
 }  // namespace
 
 class IkeNode::State {
  public:
+  explicit State(IkeNodeOptions given) : options(std::move(given)) {
+    serverAddresses.push_back(IkeNode::kNodeAddress);
+    serverAddresses.insert(serverAddresses.end(), options.serverAddresses.begin(), options.serverAddresses.end());
+  }
   bool Build();
   bool MakeCertificates();
   bool LinkNamespaces();
   bool StartCharon();
   bool LoadResponder();
 
+  IkeNodeOptions options;
+  std::vector<std::string> serverAddresses;  // kNodeAddress first
   TempDir files;
+  std::filesystem::path caFolder;
   std::unique_ptr<NetworkNamespace> node;
   std::unique_ptr<ikev2::CharonInstance> charon;
   std::vector<Account> accounts = FixtureAccounts();
@@ -87,18 +105,21 @@ class IkeNode::State {
 
 bool IkeNode::State::MakeCertificates() {
   const auto& dir = files.path();
-  const std::string node = IkeNode::kNodeAddress;
+  // The CA the client ships, so a client of this build trusts the node as it stands; a
+  // build that ships another authority's certificate has no key to issue with.
+  caFolder = HasDemoCa() ? std::filesystem::path(KESTRO_DEMO_CA_DIR) : dir;
+  std::vector<std::string> issue = {"--issue", "--lifetime", "2", "--cacert", (caFolder / "ca.crt").string(),
+                                    "--cakey", (caFolder / "ca.key").string(), "--type", "pub", "--in",
+                                    (dir / "node.pub").string(), "--dn", std::string("CN=") + IkeNode::kNodeAddress,
+                                    "--flag", "serverAuth", "--flag", "ikeIntermediate", "--outform", "pem"};
+  for (const std::string& address : serverAddresses) issue.insert(issue.end(), {"--san", address});
   bool made =
-      MakeCa(dir, "Kestro Test Node CA") &&
+      (caFolder != dir || MakeCa(dir, "Kestro Test Node CA")) &&
       Pki(dir, {"--gen", "--type", "ecdsa", "--size", "256", "--outform", "pem"}, dir / "node.key") &&
       Pki(dir, {"--pub", "--in", (dir / "node.key").string(), "--outform", "pem"}, dir / "node.pub") &&
-      Pki(dir,
-          {"--issue", "--lifetime", "2", "--cacert", (dir / "ca.crt").string(), "--cakey", (dir / "ca.key").string(),
-           "--type", "pub", "--in", (dir / "node.pub").string(), "--dn", "CN=" + node, "--san", node, "--flag",
-           "serverAuth", "--flag", "ikeIntermediate", "--outform", "pem"},
-          dir / "node.crt");
+      Pki(dir, issue, dir / "node.crt");
   if (!made) why = "pki could not make the test certificates";
-  caCertificate = ReadFileBytes(dir / "ca.crt");
+  caCertificate = ReadFileBytes(caFolder / "ca.crt");
   return made;
 }
 
@@ -113,7 +134,15 @@ bool IkeNode::State::LinkNamespaces() {
       netns_programs::Run(ip, {"addr", "add", client, "dev", IkeNode::kClientLinkName}).status == 0 &&
       netns_programs::Run(ip, {"link", "set", IkeNode::kClientLinkName, "up"}).status == 0 &&
       node->Ip("addr add " + nodeAddress + " dev " + kNodeLinkName) && node->Ip(std::string("link set ") + kNodeLinkName + " up") &&
-      node->Ip("addr add " + std::string(IkeNode::kTunnelTarget) + "/32 dev lo");
+      node->Ip(std::string("route add default via ") + IkeNode::kClientAddress);
+  std::vector<std::string> local = options.tunnelTargets;
+  local.push_back(IkeNode::kTunnelTarget);
+  local.insert(local.end(), options.serverAddresses.begin(), options.serverAddresses.end());
+  for (const std::string& address : local) linked = linked && node->Ip("addr add " + address + "/32 dev lo");
+  // These routes go with the link when the node's namespace goes.
+  for (const std::string& address : options.serverAddresses) {
+    linked = linked && netns_programs::Run(ip, {"route", "add", address + "/32", "via", IkeNode::kNodeAddress}).status == 0;
+  }
   if (!linked) why = "cannot link the node's namespace to this one";
   return linked;
 }
@@ -147,27 +176,32 @@ bool IkeNode::State::LoadResponder() {
         std::move(ikev2::ViciWriter().Value("type", "EAP").Value("data", account.password).List("owners", {account.user})));
   }
   add("load-pool", std::move(ikev2::ViciWriter().BeginSection(kPool).Value("addrs", IkeNode::kPoolRange).EndSection()));
-  ikev2::ViciWriter connection;
-  connection.BeginSection(kConnection)
-      .Value("version", "2")
-      .List("pools", {kPool})
-      .Value("send_certreq", "no")
-      .BeginSection("local")
-      .Value("auth", "pubkey")
-      .Value("id", IkeNode::kNodeAddress)
-      .List("certs", {ReadFileBytes(files.path() / "node.crt")})
-      .EndSection()
-      .BeginSection("remote")
-      .Value("auth", "eap-mschapv2")
-      .Value("eap_id", "%any")
-      .EndSection()
-      .BeginSection("children")
-      .BeginSection("net")
-      .List("local_ts", {"0.0.0.0/0"})
-      .EndSection()
-      .EndSection()
-      .EndSection();
-  add("load-conn", std::move(connection));
+  const std::string certificate = ReadFileBytes(files.path() / "node.crt");
+  // One connection per address: a client requires the node to name the address it dialed.
+  for (const std::string& address : serverAddresses) {
+    ikev2::ViciWriter connection;
+    connection.BeginSection(ConnectionFor(address))
+        .Value("version", "2")
+        .List("local_addrs", {address})
+        .List("pools", {kPool})
+        .Value("send_certreq", "no")
+        .BeginSection("local")
+        .Value("auth", "pubkey")
+        .Value("id", address)
+        .List("certs", {certificate})
+        .EndSection()
+        .BeginSection("remote")
+        .Value("auth", "eap-mschapv2")
+        .Value("eap_id", "%any")
+        .EndSection()
+        .BeginSection("children")
+        .BeginSection("net")
+        .List("local_ts", {"0.0.0.0/0"})
+        .EndSection()
+        .EndSection()
+        .EndSection();
+    add("load-conn", std::move(connection));
+  }
   for (std::size_t i = 0; i < commands.size(); ++i) {
     ikev2::ViciSection response;
     if (client->Command(commands[i], messages[i], response) != ikev2::ViciClient::Result::Ok ||
@@ -193,7 +227,9 @@ bool IkeNode::State::Build() {
   return MakeCertificates() && LinkNamespaces() && StartCharon() && LoadResponder();
 }
 
-IkeNode::IkeNode() : state_(std::make_unique<State>()) { state_->started = state_->Build(); }
+IkeNode::IkeNode(IkeNodeOptions options) : state_(std::make_unique<State>(std::move(options))) {
+  state_->started = state_->Build();
+}
 
 IkeNode::~IkeNode() {
   // The daemon holds the namespace; it goes first, then the namespace takes the link along.
@@ -209,11 +245,18 @@ std::string IkeNode::password() const { return state_->accounts.empty() ? "" : s
 bool IkeNode::EndConnections() const {
   if (!state_->charon) return false;
   auto client = ikev2::ViciClient::Connect(state_->charon->viciSocket());
-  ikev2::ViciSection response;
-  return client &&
-         client->Command("terminate", ikev2::ViciWriter().Value("ike", kConnection).Value("timeout", "3000"),
-                         response) == ikev2::ViciClient::Result::Ok &&
-         response.Get("success") == "yes";
+  if (!client) return false;
+  // A connection nobody holds has nothing to end; charon says so with "no matching SAs".
+  for (const std::string& address : state_->serverAddresses) {
+    ikev2::ViciSection response;
+    if (client->Command("terminate",
+                        ikev2::ViciWriter().Value("ike", ConnectionFor(address)).Value("timeout", "3000"),
+                        response) != ikev2::ViciClient::Result::Ok) {
+      return false;
+    }
+    if (response.Get("success") != "yes" && response.Get("errmsg").find("no matching") == std::string::npos) return false;
+  }
+  return true;
 }
 
 std::uint64_t IkeNode::TunnelPacketsReceived() const {

@@ -1,11 +1,14 @@
-// A VPN node for IKEv2 tests: a network namespace with strongSwan's charon as responder,
-// reached over a veth link from the namespace of the process that makes it.
-//   - the node's certificate (for its link address) is issued by a test CA made here;
+// A VPN node for IKEv2 tests and the demo world: a network namespace with strongSwan's charon
+// as responder, reached over a veth link from the namespace of the thread that makes it.
+//   - the node's certificate (for its link address and every further server address) is
+//     issued by the build's demo node CA, or by a CA made here when the build ships a CA
+//     whose key it does not hold;
 //   - users authenticate by EAP-MSCHAPv2 with the reference service's fixture accounts;
 //   - the virtual addresses come from kPoolRange, and kTunnelTarget is an address of the
 //     node that answers echoes only through the tunnel.
 // The caller's end of the link is kClientLinkName with kClientAddress. Everything (charon,
-// namespace, link, files) goes with the object. Needs root, namespaces and strongSwan;
+// namespace, link, files) goes with the object; charon ends with the thread that made it,
+// so that thread must outlive the object. Needs root, namespaces and strongSwan;
 // otherwise started() is false and why() says what is missing. Const methods are safe from
 // any thread.
 #pragma once
@@ -13,8 +16,17 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace testing_support {
+
+struct IkeNodeOptions {
+  // More addresses the node answers IKE on beside kNodeAddress, each with a connection whose
+  // identity is that address; the caller's namespace routes them to kNodeAddress.
+  std::vector<std::string> serverAddresses;
+  // More addresses of the node, beside kTunnelTarget, that only the tunnel reaches.
+  std::vector<std::string> tunnelTargets;
+};
 
 class IkeNode {
  public:
@@ -24,7 +36,7 @@ class IkeNode {
   static constexpr const char* kPoolRange = "198.19.100.0/24";
   static constexpr const char* kTunnelTarget = "198.19.200.1";
 
-  IkeNode();
+  explicit IkeNode(IkeNodeOptions options = {});
   ~IkeNode();
   IkeNode(const IkeNode&) = delete;
   IkeNode& operator=(const IkeNode&) = delete;
@@ -32,7 +44,7 @@ class IkeNode {
   bool started() const;
   const std::string& why() const;
 
-  // The test CA's certificate (PEM), the trust anchor a client needs.
+  // The issuing CA's certificate (PEM), the trust anchor a client needs.
   const std::string& caCertificate() const;
 
   // Packets the node has received on its ipsec0 (decrypted from the tunnel); nothing when

@@ -254,6 +254,34 @@ TEST_F(IkeDialTest, FailuresAnswerTheirErrorNumbers) {
   }
 }
 
+// A node answering several server addresses, as the demo world's does, with a certificate
+// from the CA this build ships: a client trusting only the shipped certificate reaches each
+// address, and the node names the address dialed.
+class IkeNodeAddressesTest : public IkeDialTest {
+ protected:
+  void SetUp() override {
+    if (!Surrounding().isolated) GTEST_SKIP() << Surrounding().whyNot;
+    node_ = std::make_unique<IkeNode>(testing_support::IkeNodeOptions{{"198.18.64.11", "198.18.64.12"}, {}});
+    if (!node_->started()) GTEST_SKIP() << node_->why();
+    const std::string shipped = testing_support::ReadFileBytes(KESTRO_STAGE_DIR "/KestroNode_CA.crt");
+    if (shipped != node_->caCertificate()) GTEST_SKIP() << "this build ships a node CA whose key it does not hold";
+    ASSERT_NE(AddTrustedRoot(shipped), AddResult::Failed);
+  }
+};
+
+TEST_F(IkeNodeAddressesTest, EveryServerAddressConnectsUnderTheShippedCertificate) {
+  for (const char* server : {"198.18.64.12", IkeNode::kNodeAddress}) {
+    SCOPED_TRACE(server);
+    Events events;
+    ras::Connection connection = 0;
+    ASSERT_EQ(DialEntry(ras::kVpnStrategyIkev2Only, server, node_->user(), node_->password(), events, connection), 0);
+    ASSERT_TRUE(WaitUntil([&] { return events.Has(ras::kStateConnected) || !events.Errors().empty(); }));
+    EXPECT_EQ(events.Errors(), std::vector<std::uint32_t>{});
+    ASSERT_EQ(ras::HangUp(connection), 0);
+    EXPECT_TRUE(WaitUntil(NothingOfTheDialLeft));
+  }
+}
+
 TEST(PppDialTest, L2tpAndPptpAnswerTheirErrorAtOnce) {
   for (std::uint32_t strategy : {ras::kVpnStrategyL2tpOnly, ras::kVpnStrategyPptpOnly}) {
     SCOPED_TRACE(strategy);
