@@ -49,11 +49,14 @@ std::string CarrierCode() { return std::string(Code().load().text, 3); }
 void SetCarrierCode(std::string_view code) { Code().store(Digits(code)); }
 
 void DetectCarrierFrom(const std::string& listPath, std::string_view publicAddress) {
+  if (!IsUsableAddress(publicAddress)) return;
+  const common::TripleDesEntry entry = common::LoadTripleDes();
+  if (entry == nullptr) return;
   const std::string key = UserAddressKey(publicAddress);
   std::string content;
   if (!platform::fs::ReadFile(listPath, content)) return;
   const std::optional<std::string> code =
-      CodeFromList(content, key, common::LoadTripleDes(), common::SystemKey());
+      CodeFromList(content, key, entry, common::SystemKey());
   if (code) SetCarrierCode(*code);
 }
 
@@ -67,6 +70,7 @@ StoredCarrier ApplyStoredCarrier(const core::UserSettings& settings, std::string
   StoredCarrier result;
   const std::string stored = settings.ReadEnciphered(account, kChoiceKey, "0");
   if (stored == "0") {
+    if (!IsUsableAddress(publicAddress)) return result;
     std::thread(DetectCarrier, std::string(publicAddress)).detach();
     result.detecting = true;
   } else if (stored.size() == 1 && stored[0] >= '1' && stored[0] <= '4') {

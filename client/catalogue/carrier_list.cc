@@ -37,6 +37,16 @@ std::string UserAddressKey(std::string_view address) {
   return Format("%03d.%03d.%03d.%03d", o[0], o[1], o[2], o[3]);
 }
 
+bool IsUsableAddress(std::string_view address) {
+  const std::vector<std::string> parts = common::SplitText(address, '.');
+  if (parts.size() != 4 || address.back() == '.') return false;
+  return std::all_of(parts.begin(), parts.end(), [](const std::string& part) {
+    return !part.empty() && part.size() <= 3 &&
+           std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+           common::ReadNumber(part) <= 255;
+  });
+}
+
 bool IsRangeEntry(std::string_view entry) { return !entry.empty() && entry[0] >= '1' && entry[0] <= '9'; }
 
 std::optional<RangeBounds> BoundsOfRange(std::string_view entry) {
@@ -89,6 +99,7 @@ std::string_view CodeForDetectedName(std::string_view name) {
 std::optional<std::string> CodeFromList(std::string_view content, std::string_view key,
                                         common::TripleDesEntry entry, const common::CipherKey& cipherKey) {
   std::optional<std::string> code;
+  if (entry == nullptr) return code;
   while (!content.empty()) {
     const std::size_t end = content.find('\n');
     const std::string_view line = content.substr(0, std::min(end, kMaxLine));

@@ -19,6 +19,11 @@ inline constexpr std::size_t kMaxEntryField = 99;
 // "a.b.c.d" as "%03d.%03d.%03d.%03d", each part read as atoi reads it (missing parts 0).
 std::string UserAddressKey(std::string_view address);
 
+// True when `address` is four decimal parts of one to three digits, each at most 255, and
+// nothing else: the only address detection can look up. An empty or malformed one would
+// otherwise read as "000.000.000.000" and end at the list's last carrier.
+bool IsUsableAddress(std::string_view address);
+
 // True when the entry is a range entry (its first byte is a digit 1 to 9).
 bool IsRangeEntry(std::string_view entry);
 
@@ -41,7 +46,8 @@ std::string CarrierNameOf(std::string_view entry);
 std::string_view CodeForDetectedName(std::string_view name);
 
 // The code the list's lines (`content`, the file's bytes) give the user's address key; empty
-// when the list holds no carrier entry before its first matching range (or at all).
+// when the list holds no carrier entry before its first matching range (or at all), and
+// when there is no cipher entry (every line would read as an empty carrier entry).
 std::optional<std::string> CodeFromList(std::string_view content, std::string_view key,
                                         common::TripleDesEntry entry, const common::CipherKey& cipherKey);
 

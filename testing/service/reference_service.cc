@@ -111,4 +111,8 @@ std::string ReferenceService::LastTarget(std::string_view path) const {
   return Control("last?path=" + std::string(path));
 }
 
+std::string ReferenceService::LastAgent(std::string_view path) const {
+  return Control("agent?path=" + std::string(path));
+}
+
 }  // namespace testing_support

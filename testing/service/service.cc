@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -98,6 +99,23 @@ const std::map<std::string, Handler>& Endpoints() {
   return endpoints;
 }
 
+// Announces the whole body's length but sends only its first `keep` bytes: the provider's
+// refusal makes the server drop the connection there.
+void CutShort(httplib::Response& response, std::size_t keep) {
+  std::string body = std::move(response.body);
+  std::string type = response.get_header_value("Content-Type");
+  response.headers.erase("Content-Type");
+  const std::size_t length = body.size();
+  keep = std::min(keep, length > 0 ? length - 1 : 0);
+  response.set_content_provider(length, type,
+                                [body = std::move(body), keep](std::size_t offset, std::size_t length,
+                                                               httplib::DataSink& sink) {
+                                  if (offset >= keep) return false;
+                                  sink.write(body.data() + offset, std::min(length, keep - offset));
+                                  return true;
+                                });
+}
+
 int NumberParam(const httplib::Request& request, const char* key, int fallback) {
   return request.has_param(key) ? std::atoi(request.get_param_value(key).c_str()) : fallback;
 }
@@ -111,6 +129,7 @@ void Control(httplib::Server& server, const httplib::Request& request, httplib::
     switches.status = NumberParam(request, "status", 0);
     switches.delayMs = NumberParam(request, "delay_ms", 0);
     switches.byteOrderMark = NumberParam(request, "bom", 1) != 0;
+    switches.cutAfter = NumberParam(request, "cut", -1);
     state.switches.Set(path, switches);
     response.set_content("ok", "text/plain");
   } else if (command == "refuse") {
@@ -122,6 +141,8 @@ void Control(httplib::Server& server, const httplib::Request& request, httplib::
     response.set_content(std::to_string(state.switches.Count(path)), "text/plain");
   } else if (command == "last") {
     response.set_content(state.switches.LastTarget(path), "text/plain");
+  } else if (command == "agent") {
+    response.set_content(state.switches.LastAgent(path), "text/plain");
   } else if (command == "reset") {
     state.switches.Reset();
     response.set_content("ok", "text/plain");
@@ -135,13 +156,14 @@ void Control(httplib::Server& server, const httplib::Request& request, httplib::
 void InstallHandlers(httplib::Server& server, ServiceState& state) {
   server.Get(".*", [&server, &state](const httplib::Request& request, httplib::Response& response) {
     if (request.path.starts_with("/_control/")) return Control(server, request, response, state);
-    state.switches.Note(request.path, request.target);
+    state.switches.Note(request.path, request.target, request.get_header_value("User-Agent"));
     PathSwitches switches = state.switches.For(request.path);
     if (switches.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(switches.delayMs));
     if (switches.status != 0) return ErrorPage(response, switches.status);
     auto endpoint = Endpoints().find(request.path);
     if (endpoint == Endpoints().end()) return ErrorPage(response, 404);
     endpoint->second(request, response, state);
+    if (switches.cutAfter >= 0) CutShort(response, static_cast<std::size_t>(switches.cutAfter));
   });
 }
 

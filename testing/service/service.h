@@ -1,11 +1,14 @@
 // The reference service's endpoints: every path of the client's endpoint table, served from
 // the fixture folder, and the control paths a running test bends the service with:
-//   /_control/set?path=P[&status=N][&delay_ms=N][&bom=0|1]  switches of path P (a new set
-//                                          replaces all of P's switches)
+//   /_control/set?path=P[&status=N][&delay_ms=N][&bom=0|1][&cut=N]
+//                                          switches of path P (a new set replaces all of
+//                                          P's switches); cut=N drops the connection after
+//                                          N bytes of the body
 //   /_control/refuse?ms=N                  close the listening socket for N ms, then listen
 //                                          again on the same port (answered before closing)
 //   /_control/count?path=P                 how many requests path P has received
 //   /_control/last?path=P                  the last request target (path and raw query) of P
+//   /_control/agent?path=P                 the user agent of P's last request
 //   /_control/reset                        every switch off, every count zero
 #pragma once
 

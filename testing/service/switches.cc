@@ -18,12 +18,14 @@ void Switches::Reset() {
   paths_.clear();
   counts_.clear();
   lastTargets_.clear();
+  lastAgents_.clear();
 }
 
-void Switches::Note(const std::string& path, const std::string& target) {
+void Switches::Note(const std::string& path, const std::string& target, const std::string& agent) {
   std::lock_guard lock(mutex_);
   ++counts_[path];
   lastTargets_[path] = target;
+  lastAgents_[path] = agent;
 }
 
 int Switches::Count(const std::string& path) const {
@@ -32,10 +34,23 @@ int Switches::Count(const std::string& path) const {
   return found != counts_.end() ? found->second : 0;
 }
 
+namespace {
+
+std::string Find(const std::map<std::string, std::string>& map, const std::string& path) {
+  auto found = map.find(path);
+  return found != map.end() ? found->second : std::string();
+}
+
+}  // namespace
+
 std::string Switches::LastTarget(const std::string& path) const {
   std::lock_guard lock(mutex_);
-  auto found = lastTargets_.find(path);
-  return found != lastTargets_.end() ? found->second : std::string();
+  return Find(lastTargets_, path);
+}
+
+std::string Switches::LastAgent(const std::string& path) const {
+  std::lock_guard lock(mutex_);
+  return Find(lastAgents_, path);
 }
 
 }  // namespace kestro_service

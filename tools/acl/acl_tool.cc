@@ -3,7 +3,8 @@
 //   kestro-acl encipher PLAIN ACL
 //   kestro-acl decipher ACL PLAIN
 // Each line becomes the upper-case hexadecimal digits of its Triple-DES blocks under the
-// system key, the last block padded with zero bytes.
+// system key, the last block padded with zero bytes. A list with an entry its reader would
+// misread is refused whole, naming the line, and no file is written.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "acl_entries.h"
 #include "common/hex.h"
 #include "common/triple_des.h"
 #include "triple/triple_des.h"
@@ -34,10 +36,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::ostringstream out;
+  int number = 0;
   for (std::string line; std::getline(in, line);) {
+    ++number;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (mode == "encipher") {
       if (line.empty()) continue;
+      if (const std::string fault = acl_tool::EntryFault(line); !fault.empty()) {
+        std::cerr << "kestro-acl: " << argv[2] << ":" << number << ": \"" << line << "\": " << fault << "\n";
+        return 1;
+      }
       out << common::BytesToHex(common::CipherBlocks(&TripleDes, common::SystemKey(), line, true)) << "\r\n";
     } else {
       out << common::DecipherListLine(&TripleDes, common::SystemKey(), line) << "\n";

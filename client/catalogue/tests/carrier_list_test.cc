@@ -30,6 +30,21 @@ TEST(UserAddressKey, PadsEveryOctetToThreeDigits) {
     EXPECT_EQ(catalogue::UserAddressKey(c.address), c.key);
   }
 }
+TEST(UserAddressKey, OnlyFourDecimalPartsAreAUsableAddress) {
+  const struct {
+    std::string address;
+    bool usable;
+  } cases[] = {
+      {"203.0.113.57", true}, {"0.0.0.0", true},      {"255.255.255.255", true}, {"010.001.000.009", true},
+      {"", false},            {"1.2.3", false},       {"1.2.3.4.5", false},      {"1.2.3.4.", false},
+      {".1.2.3", false},      {"1..2.3", false},      {"1.2.3.256", false},      {"1.2.3.0004", false},
+      {"1.2.3.-4", false},    {" 1.2.3.4", false},    {"1.2.3.4\r", false},     {"a.b.c.d", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.address);
+    EXPECT_EQ(catalogue::IsUsableAddress(c.address), c.usable);
+  }
+}
 
 TEST(RangeEntry, BoundsAreFirstHostAndTheAddressBeforeBroadcast) {
   const struct {
@@ -199,6 +214,13 @@ TEST_F(CarrierListTest, MalformedRangesAreSkipped) {
 TEST_F(CarrierListTest, NoCarrierEntryGivesNoCode) {
   EXPECT_EQ(CodeFor({}, "192.0.2.7"), std::nullopt);
   EXPECT_EQ(CodeFor({"192.0.2.0/24;", "CN_Mobile_YiDong01"}, "192.0.2.7"), std::nullopt);
+}
+
+TEST_F(CarrierListTest, WithoutTheCipherNothingIsRead) {
+  // Undeciphered, every line would read as a carrier entry without a name ("349").
+  const std::string list = Encipher({"CN_Mobile_YiDong01", "192.0.2.0/24;"}, "\n");
+  EXPECT_EQ(catalogue::CodeFromList(list, catalogue::UserAddressKey("192.0.2.7"), nullptr, common::SystemKey()),
+            std::nullopt);
 }
 
 }  // namespace

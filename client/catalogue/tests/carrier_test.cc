@@ -114,6 +114,24 @@ TEST_F(CarrierTest, MissingOrCarrierlessListLeavesTheCode) {
   EXPECT_EQ(CarrierCode(), "351");
 }
 
+TEST_F(CarrierTest, DetectionNeedsAUsableAddress) {
+  const std::string list = folder_.File("ipip.acl");
+  // Read as "000.000.000.000", these would end at the last carrier, "351".
+  WriteList(list, {"CN_Mobile_YiDong01", "192.0.2.0/24;", "CN_Unicom_LianTong01", "198.51.100.0/24;"});
+  for (const char* address : {"", "192.0.2", "192.0.2.300", "unknown"}) {
+    SCOPED_TRACE(address);
+    catalogue::SetCarrierCode("349");
+    catalogue::DetectCarrierFrom(list, address);
+    EXPECT_EQ(CarrierCode(), "349");
+
+    testing_support::TempDir folder;
+    core::UserSettings settings(folder.File("user.ini"));
+    const catalogue::StoredCarrier applied = catalogue::ApplyStoredCarrier(settings, kAccount, address);
+    EXPECT_FALSE(applied.detecting);
+    EXPECT_EQ(CarrierCode(), "349");
+  }
+}
+
 TEST_F(CarrierTest, StoredChoiceSetsTheCodeOfItsOption) {
   const struct {
     std::string stored;

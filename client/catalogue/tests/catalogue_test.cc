@@ -154,4 +154,28 @@ TEST_F(CatalogueCacheTest, DocumentsThatDoNotParseOrDoNotComeKeepThePreviousMaps
   EXPECT_EQ(Names(nodes_.LookupNodes(ids, kAccount)), (std::vector<std::string>{"one", "two"}));
 }
 
+TEST_F(CatalogueCacheTest, BodiesCutShortKeepThePreviousMapsAndLeaveTheFlagsClear) {
+  std::vector<std::string> ids{"1", "2"};
+  ASSERT_EQ(Names(nodes_.LookupNodes(ids, kAccount)), (std::vector<std::string>{"one", "two"}));
+  Write("nodes.xml", "<servers>" + Node("1", "changed") + "</servers>");
+  Write("load.xml", "<loads>" + Load("1", "35%") + "</loads>");
+  for (const char* path : {kDirectoryPath, kLoadPath}) {
+    ASSERT_EQ(service_.Control(std::string("set?path=") + path + "&cut=40"), "ok");
+  }
+  Wait(catalogue::NodeCatalogue::kNodeDirectoryLifetimeMs, 700);
+
+  EXPECT_EQ(Names(nodes_.LookupNodes(ids, kAccount)), (std::vector<std::string>{"one", "two"}));
+  EXPECT_EQ(service_.RequestCount(kDirectoryPath), 2);
+  EXPECT_EQ(service_.RequestCount(kLoadPath), 2);
+  // Neither cache counts as loaded: the next lookup asks for both again.
+  EXPECT_EQ(nodes_.FetchLoadTable().size(), 2u);
+  EXPECT_EQ(service_.RequestCount(kLoadPath), 3);
+  nodes_.LookupNodes(ids, kAccount);
+  EXPECT_EQ(service_.RequestCount(kDirectoryPath), 3);
+
+  // Whole answers again replace the maps.
+  ASSERT_EQ(service_.Control("reset"), "ok");
+  EXPECT_EQ(Names(nodes_.LookupNodes(ids, kAccount)), (std::vector<std::string>{"changed"}));
+}
+
 }  // namespace

@@ -42,6 +42,8 @@ class ReferenceService {
   int RequestCount(std::string_view path) const;
   // The last request target (path and raw query) of `path`.
   std::string LastTarget(std::string_view path) const;
+  // The user agent of the last request of `path`.
+  std::string LastAgent(std::string_view path) const;
 
  private:
   int pid_ = -1;

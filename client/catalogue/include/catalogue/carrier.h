@@ -34,7 +34,8 @@ void SetCarrierCode(std::string_view code);
 // Looks `publicAddress` (dotted, as the sign-in reply's field 8 reports it) up in the
 // carrier list at `listPath` and sets the code the list gives it: the carrier entry before
 // the first range that holds the address, or the last carrier entry when none does. A
-// missing or unreadable list, or one without a carrier entry, leaves the code as it was.
+// missing or unreadable list, one without a carrier entry, an address that is not four
+// decimal parts, or a cipher library that could not be loaded leave the code as it was.
 void DetectCarrierFrom(const std::string& listPath, std::string_view publicAddress);
 
 // DetectCarrierFrom on the list in the install folder. The body of the detection thread.
@@ -48,7 +49,8 @@ struct StoredCarrier {
 
 // For the signed-in `account`: sets the code to "349", then reads the stored choice. "1" to
 // "4" set the code as the panel's option does; "0" or no value starts DetectCarrier on a
-// detached thread with `publicAddress`; any other value changes nothing.
+// detached thread with `publicAddress` when that is a usable address (four decimal parts);
+// any other value changes nothing.
 StoredCarrier ApplyStoredCarrier(const core::UserSettings& settings, std::string_view account,
                                  std::string_view publicAddress);
 
