@@ -59,3 +59,24 @@ TEST(Utf8DocumentToAnsi, TrimsConvertsAndDropsTheFirstCharacter) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LastPathSeparatorTest, TrailBytesAreNotSeparators) {
+  struct Case {
+    std::string path;
+    std::size_t at;
+  } cases[] = {
+      {"C:\\a\\b", 4},
+      {"a/b\\", 4},
+      {"plain", std::string::npos},
+      {"a\\\xD5\x5C", 1},  // 誠 ends the path: its trail byte is no separator
+      {"\xD5\x5C/x", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(common::LastPathSeparator(c.path), c.at);
+  }
+}
+
+}  // namespace

@@ -14,6 +14,10 @@ std::vector<std::string> SplitText(std::string_view text, char separator);
 // Joins the parts with `separator` between them.
 std::string JoinText(const std::vector<std::string>& parts, std::string_view separator);
 
+// The position of the last folder separator ('\\' or '/') of an ANSI path, read character by
+// character so that a two-byte character's trail byte is never taken for one; npos if none.
+std::size_t LastPathSeparator(std::string_view path);
+
 // Removes blanks, tabs and line ends at both ends.
 std::string_view TrimWhiteSpace(std::string_view text);
 

@@ -1,0 +1,170 @@
+#include "setup/extract_archive.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+#include "testing/files.h"
+#include "testing/temp_dir.h"
+#include "zip_writer.h"
+
+namespace {
+
+namespace stdfs = std::filesystem;
+using setup::ExtractArchive;
+using setup::ExtractStatus;
+using setup_testing::WriteZip;
+using setup_testing::ZipEntry;
+using testing_support::ReadFileBytes;
+using testing_support::TempDir;
+
+void Put(const stdfs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
+
+// Every path under `folder`, relative, '/'-separated, folders ending with '/'.
+std::set<std::string> Tree(const stdfs::path& folder) {
+  std::set<std::string> paths;
+  for (const auto& item : stdfs::recursive_directory_iterator(folder)) {
+    paths.insert(stdfs::relative(item.path(), folder).generic_string() + (item.is_directory() ? "/" : ""));
+  }
+  return paths;
+}
+
+TEST(ExtractArchive, WritesNestedFoldersReplacesLongerFilesAndKeepsTimesAndModes) {
+  TempDir dir;
+  std::string archive = dir.File("Kestro.zip");
+  std::string big(300000, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>((i * 7919) >> 3);
+  ASSERT_TRUE(WriteZip(archive, {
+                                    {"Skin/", "", 0755},
+                                    {"Skin/TaskSkin/", "", 0755},
+                                    {"Skin/TaskSkin/logo.png", big},
+                                    {"Kestro", "#!program", 0755},
+                                    {"user.txt", "short"},
+                                    {"lang/upgrade/zh.txt", "no folder entry of its own"},
+                                    {"Skin/\xd5\x5c.xml", "GBK name whose trail byte is a backslash"},
+                                }));
+  // The target is several levels deep and missing; an older, longer file is in the way.
+  stdfs::path target = dir.path() / "Program Files/Kestro 3.0";
+  stdfs::create_directories(target);
+  Put(target / "user.txt", "a much longer older content");
+  stdfs::permissions(target / "user.txt", stdfs::perms::owner_read);  // read-only
+
+  std::uint64_t lastDone = 0;
+  std::uint64_t lastTotal = 0;
+  setup::ExtractResult result = ExtractArchive(archive, target.string() + "\\", [&](std::uint64_t done, std::uint64_t total) {
+    EXPECT_GE(done, lastDone);
+    lastDone = done;
+    lastTotal = total;
+  });
+  EXPECT_TRUE(result.Succeeded()) << setup::DescribeExtractResult(result);
+  EXPECT_EQ(result.files, 5);
+  EXPECT_EQ(lastTotal, big.size() + 9 + 5 + 26 + 40);
+  EXPECT_EQ(lastDone, lastTotal);
+
+  EXPECT_EQ(Tree(target), (std::set<std::string>{"Skin/", "Skin/TaskSkin/", "Skin/TaskSkin/logo.png", "Kestro",
+                                                 "user.txt", "lang/", "lang/upgrade/", "lang/upgrade/zh.txt",
+                                                 "Skin/\xe8\xaa\xa0.xml"}));
+  EXPECT_EQ(ReadFileBytes(target / "Skin/TaskSkin/logo.png"), big);
+  EXPECT_EQ(ReadFileBytes(target / "user.txt"), "short");
+  struct stat st {};
+  ASSERT_EQ(::stat((target / "user.txt").c_str(), &st), 0);
+  EXPECT_NE(st.st_mode & S_IWUSR, 0u) << "read-only is cleared";
+  EXPECT_EQ(st.st_mode & S_IXUSR, 0u);
+  std::tm local{};
+  time_t modified = st.st_mtime;
+  localtime_r(&modified, &local);
+  EXPECT_EQ(local.tm_year + 1900, 2024);
+  EXPECT_EQ(local.tm_mday, 2);
+  EXPECT_EQ(local.tm_hour, 12);
+  ASSERT_EQ(::stat((target / "Kestro").c_str(), &st), 0);
+  EXPECT_NE(st.st_mode & S_IXUSR, 0u) << "programs stay runnable";
+}
+
+TEST(ExtractArchive, RefusesNamesThatLeaveTheTargetAndWritesTheRest) {
+  const char* hostile[] = {"../evil", "a/../../evil", "/tmp/evil", "\\evil", "C:evil", "c:\\evil",
+                           "a\\..\\..\\evil", "..", "a/\x01"};
+  for (const char* name : hostile) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(setup::IsSafeEntryName(name));
+    TempDir dir;
+    std::string archive = dir.File("k.zip");
+    ASSERT_TRUE(WriteZip(archive, {{"first.txt", "1"}, {name, "owned"}, {"last.txt", "2"}}));
+    stdfs::path target = dir.path() / "deep/install";
+    setup::ExtractResult result = ExtractArchive(archive, target.string());
+    EXPECT_EQ(result.status, ExtractStatus::EntryRefused);
+    EXPECT_EQ(result.entry, name);
+    EXPECT_EQ(result.problems, 1);
+    EXPECT_EQ(Tree(dir.path()), (std::set<std::string>{"k.zip", "deep/", "deep/install/", "deep/install/first.txt",
+                                                       "deep/install/last.txt"}));
+    EXPECT_FALSE(stdfs::exists("/tmp/evil"));
+    EXPECT_FALSE(setup::DescribeExtractResult(result).empty());
+  }
+  for (const char* name : {"a..b", "..a/b", "a/b..", "Skin/TaskSkin/x.png", "dir/"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(setup::IsSafeEntryName(name));
+  }
+}
+
+TEST(ExtractArchive, ACorruptEntryLeavesTheOldFileAndNoPartialNewOne) {
+  TempDir dir;
+  std::string archive = dir.File("k.zip");
+  ASSERT_TRUE(WriteZip(archive, {{"Dialnet", "new engine", 0644, true},
+                                 {"fresh", "never seen before", 0644, true},
+                                 {"after", "still written"}}));
+  stdfs::path target = dir.path() / "install";
+  stdfs::create_directories(target);
+  Put(target / "Dialnet", "the working engine");
+  setup::ExtractResult result = ExtractArchive(archive, target.string());
+  EXPECT_EQ(result.status, ExtractStatus::EntryCorrupt);
+  EXPECT_EQ(result.entry, "Dialnet");
+  EXPECT_EQ(result.problems, 2);
+  EXPECT_EQ(result.files, 1);
+  EXPECT_EQ(Tree(target), (std::set<std::string>{"Dialnet", "after"}));
+  EXPECT_EQ(ReadFileBytes(target / "Dialnet"), "the working engine");
+  EXPECT_EQ(ReadFileBytes(target / "after"), "still written");
+}
+
+TEST(ExtractArchive, AnArchiveOrTargetThatCannotBeUsedWritesNothing) {
+  TempDir dir;
+  std::string good = dir.File("good.zip");
+  ASSERT_TRUE(WriteZip(good, {{"a", "x"}}));
+  std::string bytes = ReadFileBytes(good);
+  Put(dir.path() / "cut.zip", bytes.substr(0, bytes.size() - 10));  // its directory is gone
+  Put(dir.path() / "text.zip", "not an archive");
+  Put(dir.path() / "file", "blocks a folder");
+  struct Case {
+    std::string archive;
+    std::string target;
+    ExtractStatus status;
+  } cases[] = {
+      {dir.File("missing.zip"), dir.File("t1"), ExtractStatus::ArchiveUnreadable},
+      {dir.File("text.zip"), dir.File("t3"), ExtractStatus::ArchiveUnreadable},
+      {good, dir.File("file/t4"), ExtractStatus::TargetUnwritable},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.archive + " -> " + c.target);
+    setup::ExtractResult result = ExtractArchive(c.archive, c.target);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_FALSE(result.Succeeded());
+    EXPECT_FALSE(stdfs::exists(c.target));
+  }
+  // An archive cut short is no success, and no entry of it is written.
+  setup::ExtractResult cut = ExtractArchive(dir.File("cut.zip"), dir.File("t2"));
+  EXPECT_FALSE(cut.Succeeded());
+  EXPECT_EQ(cut.files, 0);
+  EXPECT_FALSE(stdfs::exists(dir.path() / "t2/a"));
+
+  // A file where the archive wants a folder: that entry fails, the others are written.
+  ASSERT_TRUE(WriteZip(good, {{"Skin/a.xml", "x"}, {"b", "y"}}));
+  stdfs::create_directories(dir.path() / "t5");
+  Put(dir.path() / "t5/Skin", "a file");
+  setup::ExtractResult blocked = ExtractArchive(good, dir.File("t5"));
+  EXPECT_EQ(blocked.status, ExtractStatus::FileUnwritable);
+  EXPECT_EQ(blocked.entry, "Skin/a.xml");
+  EXPECT_EQ(ReadFileBytes(dir.path() / "t5/b"), "y");
+}
+
+}  // namespace
