@@ -68,7 +68,7 @@ TEST(LastPathSeparatorTest, TrailBytesAreNotSeparators) {
     std::size_t at;
   } cases[] = {
       {"C:\\a\\b", 4},
-      {"a/b\\", 4},
+      {"a/b\\", 3},
       {"plain", std::string::npos},
       {"a\\\xD5\x5C", 1},  // 誠 ends the path: its trail byte is no separator
       {"\xD5\x5C/x", 2},
