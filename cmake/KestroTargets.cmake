@@ -34,17 +34,28 @@ function(kestro_test_window_records target)
                "KESTRO_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-runtime/${target}")
 endfunction()
 
-# A libFuzzer target, built only with KESTRO_FUZZ (clang).
+# A fuzz target: a harness defining LLVMFuzzerTestOneInput, with its corpus (seed inputs and
+# every input that ever found a fault) in fuzz/corpus/<target>/ beside the calling file.
+# With KESTRO_FUZZ (clang) it is a libFuzzer program in the build's fuzz/ folder; otherwise
+# it is a test that runs every corpus file through the harness once, so a fault found once
+# stays found without clang.
 function(kestro_fuzzer target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
-  if(NOT KESTRO_FUZZ)
-    return()
+  set(corpus "${CMAKE_CURRENT_LIST_DIR}/fuzz/corpus/${target}")
+  if(KESTRO_FUZZ)
+    add_executable(${target} ${ARG_SOURCES})
+    target_link_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)
+    set_target_properties(${target} PROPERTIES
+      RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/fuzz"
+      BUILD_RPATH "${KESTRO_STAGE_DIR}")
+  else()
+    add_executable(${target} ${ARG_SOURCES} "${PROJECT_SOURCE_DIR}/testing/fuzz_replay_main.cc")
+    set_target_properties(${target} PROPERTIES
+      RUNTIME_OUTPUT_DIRECTORY "${KESTRO_TEST_DIR}"
+      BUILD_RPATH "${KESTRO_STAGE_DIR}")
+    add_test(NAME ${target}_replay COMMAND ${target} "${corpus}")
+    set_tests_properties(${target}_replay PROPERTIES ENVIRONMENT "LD_LIBRARY_PATH=${KESTRO_STAGE_DIR}")
   endif()
-  add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS})
   target_include_directories(${target} PRIVATE ${ARG_INCLUDES})
-  target_link_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)
-  set_target_properties(${target} PROPERTIES
-    RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/fuzz"
-    BUILD_RPATH "${KESTRO_STAGE_DIR}")
 endfunction()

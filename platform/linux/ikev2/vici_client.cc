@@ -32,6 +32,10 @@ std::unique_ptr<ViciClient> ViciClient::Connect(const std::string& socketPath) {
   return std::unique_ptr<ViciClient>(new ViciClient(fd));
 }
 
+std::unique_ptr<ViciClient> ViciClient::Adopt(int fd) {
+  return fd < 0 ? nullptr : std::unique_ptr<ViciClient>(new ViciClient(fd));
+}
+
 ViciClient::~ViciClient() { ::close(fd_); }
 
 ViciClient::Result ViciClient::Send(const std::string& body) {

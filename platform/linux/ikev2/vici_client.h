@@ -18,6 +18,9 @@ class ViciClient {
 
   // Connects to the UNIX socket at the host path; nothing when no charon listens there.
   static std::unique_ptr<ViciClient> Connect(const std::string& socketPath);
+  // Takes over a connected stream socket (one end of a socket pair, for a charon played by
+  // the caller).
+  static std::unique_ptr<ViciClient> Adopt(int fd);
 
   ~ViciClient();
   ViciClient(const ViciClient&) = delete;

@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include "inet/body_buffer.h"
+
 #include <algorithm>
 #include <mutex>
 #include <string>
@@ -82,32 +84,16 @@ class CurlRequest final : public Request {
   int StatusCode() const override { return status_; }
 
   ReadResult ReadChunk(std::string& chunk, std::size_t limit) override {
-    chunk.clear();
-    if (limit == 0) limit = 1;
-    while (Buffered() == 0 && !finished_) Pump();
-    if (Buffered() == 0) return EndOfBody();
-    std::size_t count = std::min(limit, Buffered());
-    chunk.assign(body_, readOffset_, count);
-    Consume(count);
-    return ReadResult::Data;
+    while (body_.Buffered() == 0 && !finished_) Pump();
+    return body_.TakeChunk(chunk, limit) ? ReadResult::Data : EndOfBody();
   }
 
   ReadResult ReadLine(std::string& line) override {
-    line.clear();
-    std::size_t searched = readOffset_;
-    std::size_t end;
-    while ((end = body_.find('\n', searched)) == std::string::npos && !finished_) {
-      searched = body_.size();
+    for (;;) {
+      if (body_.TakeLine(line, finished_)) return ReadResult::Data;
+      if (finished_) return EndOfBody();
       Pump();
     }
-    if (end == std::string::npos) {
-      if (Buffered() == 0) return EndOfBody();
-      end = body_.size();
-    }
-    line.assign(body_, readOffset_, end - readOffset_);
-    Consume(std::min(end + 1, body_.size()) - readOffset_);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return ReadResult::Data;
   }
 
  private:
@@ -122,7 +108,7 @@ class CurlRequest final : public Request {
   static size_t OnBody(char* data, size_t size, size_t count, void* self) {
     auto* request = static_cast<CurlRequest*>(self);
     request->headersDone_ = true;
-    request->body_.append(data, size * count);
+    request->body_.Append({data, size * count});
     return size * count;
   }
 
@@ -159,16 +145,6 @@ class CurlRequest final : public Request {
     if (result == CURLE_OK) headersDone_ = true;
   }
 
-  std::size_t Buffered() const { return body_.size() - readOffset_; }
-
-  void Consume(std::size_t count) {
-    readOffset_ += count;
-    if (readOffset_ == body_.size()) {
-      body_.clear();
-      readOffset_ = 0;
-    }
-  }
-
   ReadResult EndOfBody() const { return result_ == CURLE_OK ? ReadResult::End : ReadResult::Failed; }
 
   std::string ErrorText() const {
@@ -185,8 +161,7 @@ class CurlRequest final : public Request {
   bool finished_ = false;
   CURLcode result_ = CURLE_OK;
   int status_ = 0;
-  std::string body_;
-  std::size_t readOffset_ = 0;
+  BodyBuffer body_;
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 find_package(CURL REQUIRED)
 
 target_sources(kestro_platform PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/body_buffer.cc
   ${CMAKE_CURRENT_LIST_DIR}/inet.cc
   ${CMAKE_CURRENT_LIST_DIR}/../shell.cc)
 # Private, so that only the layer sees curl's headers; kestro_platform is static, so every

@@ -14,9 +14,6 @@
 namespace platform::ras_host {
 namespace {
 
-// Reports are short; a longer line is no report and is skipped whole.
-constexpr std::size_t kMaxReportLine = 256;
-
 class DialWatch {
  public:
   DialWatch(int output, ConnectionRecord record, std::string recordPath, ras::Notifier notifier)
@@ -36,29 +33,17 @@ class DialWatch {
   enum class Phase { Dialing, Connected, Ended };
 
   void ReadLines() {
-    std::string line;
-    bool overlong = false;
+    ReportLines lines;
     char buffer[512];
     for (;;) {
       ssize_t got = ::read(output_, buffer, sizeof buffer);
       if (got < 0 && errno == EINTR) continue;
       if (got <= 0) return;
-      for (char c : std::string_view(buffer, static_cast<std::size_t>(got))) {
-        if (c == '\n') {
-          if (!overlong) HandleLine(line);
-          line.clear();
-          overlong = false;
-        } else if (line.size() < kMaxReportLine) {
-          line += c;
-        } else {
-          overlong = true;
-        }
-      }
+      lines.Feed({buffer, static_cast<std::size_t>(got)}, [this](std::string_view line) { HandleLine(line); });
     }
   }
 
   void HandleLine(std::string_view line) {
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     auto report = ParseDialerReport(line);
     if (!report || phase_ == Phase::Ended) return;
     using Kind = DialerReport::Kind;

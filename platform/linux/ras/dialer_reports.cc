@@ -30,6 +30,22 @@ std::optional<std::string> DottedAddress(std::string_view text) {
 
 }  // namespace
 
+void ReportLines::Feed(std::string_view bytes, const std::function<void(std::string_view)>& onLine) {
+  for (char c : bytes) {
+    if (c == '\n') {
+      std::string_view line = line_;
+      if (line.ends_with('\r')) line.remove_suffix(1);
+      if (!overlong_) onLine(line);
+      line_.clear();
+      overlong_ = false;
+    } else if (line_.size() < kMaxReportLine) {
+      line_ += c;
+    } else {
+      overlong_ = true;
+    }
+  }
+}
+
 std::vector<std::string_view> SplitWords(std::string_view line) {
   std::vector<std::string_view> words;
   while (!line.empty()) {

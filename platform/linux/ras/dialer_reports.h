@@ -2,7 +2,9 @@
 //   state N | error N | connected IFNAME ADDRESS | disconnected
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -23,6 +25,21 @@ struct DialerReport {
   std::uint32_t number = 0;   // the state, or the error number (never 0)
   std::string interfaceName;  // when connected: a host interface name
   std::string address;        // when connected: a dotted IPv4 address
+};
+
+// Cuts a dialer's output into lines as it arrives, in pieces of any size. Reports are short:
+// a line longer than kMaxReportLine is no report and is skipped whole. A line's "\r" end is
+// dropped; an unfinished last line is never handed out.
+class ReportLines {
+ public:
+  static constexpr std::size_t kMaxReportLine = 256;
+
+  // Calls `onLine` with every line that `bytes` completes, in order.
+  void Feed(std::string_view bytes, const std::function<void(std::string_view)>& onLine);
+
+ private:
+  std::string line_;
+  bool overlong_ = false;
 };
 
 // The report of one line (without its line end); nothing for a line that is not a report
