@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <thread>
@@ -59,22 +60,23 @@ class SurroundingsCleanUp : public ::testing::Environment {
 [[maybe_unused]] ::testing::Environment* const kSurroundings =
     (Surrounding(), ::testing::AddGlobalTestEnvironment(new SurroundingsCleanUp));
 
-// What the notifier was told, in order.
+// What the notifier was told, in order. The dial's watcher may still call the notifier after
+// the dial's record is gone, so what it writes into outlives the Events that hands it out.
 class Events {
  public:
   ras::Notifier Notifier() {
-    return [this](std::uint32_t, std::uint32_t state, std::uint32_t error) {
-      std::lock_guard<std::mutex> lock(mutex_);
-      (error != 0 ? errors_ : states_).push_back(error != 0 ? error : state);
+    return [log = log_](std::uint32_t, std::uint32_t state, std::uint32_t error) {
+      std::lock_guard<std::mutex> lock(log->mutex);
+      (error != 0 ? log->errors : log->states).push_back(error != 0 ? error : state);
     };
   }
   std::vector<std::uint32_t> States() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return states_;
+    std::lock_guard<std::mutex> lock(log_->mutex);
+    return log_->states;
   }
   std::vector<std::uint32_t> Errors() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return errors_;
+    std::lock_guard<std::mutex> lock(log_->mutex);
+    return log_->errors;
   }
   bool Has(std::uint32_t state) const {
     auto states = States();
@@ -82,9 +84,12 @@ class Events {
   }
 
  private:
-  mutable std::mutex mutex_;
-  std::vector<std::uint32_t> states_;
-  std::vector<std::uint32_t> errors_;
+  struct Log {
+    std::mutex mutex;
+    std::vector<std::uint32_t> states;
+    std::vector<std::uint32_t> errors;
+  };
+  std::shared_ptr<Log> log_ = std::make_shared<Log>();
 };
 
 // Polls until `done` holds or a generous real-time limit passes; false on the limit.
