@@ -8,5 +8,7 @@ void OnShowLog(CDrawerDialog&) {}
 void OnCopyLog(CDrawerDialog&) {}
 void OnRepair(CDrawerDialog&, ui::Control&) {}
 void OnConfirmStop(CSecondDialog&) {}
+void OnRepairBoxClick(CRepairDialog&, ui::Control&) {}
+void OnConfirmBoxClick(CBackDialog&, ui::Control&) {}
 
 }  // namespace pages::repair

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "core/endpoints.h"
+#include "pages/boxes.h"
 #include "pages/drawer_dialog.h"
 #include "pages/drawer_marks.h"
 #include "pages/library_page.h"
@@ -17,9 +18,6 @@
 namespace pages {
 
 namespace {
-
-// The repair box carries this title; it stays above the panel and the drawer.
-constexpr const char* kRepairBoxTitle = "6";
 
 void HidePanels(CSecondDialog& panel, ui::Control&) {
   panel.Show(false);
@@ -104,6 +102,7 @@ void CSecondDialog::Dock() {
                             panel.top + kDockTop + kDrawerHeight});
     }
   }
+  // The repair box stays above the panel and the drawer.
   if (ui::Window* repairBox = ui::FindWindowByTitle(kRepairBoxTitle)) {
     ui::NativeWindow* native = repairBox->Native();
     if (native != nullptr && !native->IsTopmost()) repairBox->SetTopmost(true);

@@ -9,7 +9,9 @@ class Control;
 }
 
 namespace pages {
+class CBackDialog;
 class CDrawerDialog;
+class CRepairDialog;
 class CSecondDialog;
 }  // namespace pages
 
@@ -23,5 +25,9 @@ void OnCopyLog(CDrawerDialog& drawer);
 void OnRepair(CDrawerDialog& drawer, ui::Control& sender);
 // back1 on the accelerating page: the stop confirmation box.
 void OnConfirmStop(CSecondDialog& panel);
+// A click in the repair box (close, close1, 重启).
+void OnRepairBoxClick(CRepairDialog& box, ui::Control& sender);
+// A click in the stop confirmation box (确定, 取消).
+void OnConfirmBoxClick(CBackDialog& box, ui::Control& sender);
 
 }  // namespace pages::repair
