@@ -40,21 +40,18 @@ int ReadAnnouncedPort(int fd) {
 
 std::filesystem::path DefaultFixtures() { return KESTRO_FIXTURES_DIR; }
 
-ReferenceService::ReferenceService(const std::filesystem::path& fixtures, const std::filesystem::path& record) {
-  std::vector<std::string> arguments{KESTRO_SERVICE_PATH, "--fixtures", fixtures.string()};
-  if (!record.empty()) {
-    arguments.push_back("--record");
-    arguments.push_back(record.string());
-  }
+ServiceProcess StartServiceProcess(const std::filesystem::path& fixtures, const std::filesystem::path& record,
+                                   std::vector<std::string> launcher) {
+  std::vector<std::string> arguments = std::move(launcher);
+  arguments.insert(arguments.end(), {KESTRO_SERVICE_PATH, "--fixtures", fixtures.string()});
+  if (!record.empty()) arguments.insert(arguments.end(), {"--record", record.string()});
   std::vector<char*> argv;
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
 
+  ServiceProcess service;
   int out[2];
-  if (::pipe2(out, O_CLOEXEC) != 0) {
-    ADD_FAILURE() << "no pipe for the reference service";
-    return;
-  }
+  if (::pipe2(out, O_CLOEXEC) != 0) return service;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
@@ -62,14 +59,30 @@ ReferenceService::ReferenceService(const std::filesystem::path& fixtures, const 
   int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(out[1]);
-  if (spawned != 0) {
-    ::close(out[0]);
-    ADD_FAILURE() << "cannot start " << argv[0];
+  if (spawned == 0) {
+    service.pid = pid;
+    service.port = ReadAnnouncedPort(out[0]);
+  }
+  ::close(out[0]);
+  return service;
+}
+
+void EndServiceProcess(int pid) {
+  if (pid <= 0) return;
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+ReferenceService::ReferenceService(const std::filesystem::path& fixtures, const std::filesystem::path& record) {
+  const ServiceProcess service = StartServiceProcess(fixtures, record);
+  pid_ = service.pid;
+  port_ = service.port;
+  if (pid_ <= 0) {
+    ADD_FAILURE() << "cannot start " << KESTRO_SERVICE_PATH;
     return;
   }
-  pid_ = pid;
-  port_ = ReadAnnouncedPort(out[0]);
-  ::close(out[0]);
   if (port_ == 0) {
     ADD_FAILURE() << "the reference service did not announce its port";
     return;
@@ -82,11 +95,7 @@ ReferenceService::ReferenceService(const std::filesystem::path& fixtures, const 
 
 ReferenceService::~ReferenceService() {
   environment_.clear();
-  if (pid_ <= 0) return;
-  ::kill(pid_, SIGTERM);
-  int status = 0;
-  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-  }
+  EndServiceProcess(pid_);
 }
 
 std::string ReferenceService::host() const { return "127.0.0.1:" + std::to_string(port_); }

@@ -19,6 +19,22 @@ class ScopedEnvironment;
 // The shared fixture folder (testing/fixtures of the source tree).
 std::filesystem::path DefaultFixtures();
 
+// kestro-service as a process of its own.
+struct ServiceProcess {
+  int pid = -1;  // -1 when it could not start
+  int port = 0;  // 0 when it did not announce its port
+};
+
+// Starts kestro-service serving `fixtures`, recording reports to `record` when it is given,
+// through `launcher` when that is not empty (e.g. `ip netns exec NAME`, to serve another
+// namespace's loopback), and waits for it to announce its port. It stays up until
+// EndServiceProcess.
+ServiceProcess StartServiceProcess(const std::filesystem::path& fixtures, const std::filesystem::path& record,
+                                   std::vector<std::string> launcher = {});
+
+// Ends the service (SIGTERM) and waits for it.
+void EndServiceProcess(int pid);
+
 class ReferenceService {
  public:
   // Serves `fixtures`; reports go to `record` when it is given. A service that cannot start
