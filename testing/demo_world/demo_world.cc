@@ -1,4 +1,5 @@
 // kestro-demo-world --state DIR [--fixtures DIR]
+// kestro-demo-world --state DIR --run PROGRAM [ARGUMENT…]
 //
 // The demo world: network namespaces in which the client can do everything it does, while
 // nothing it sends leaves the machine.
@@ -11,7 +12,9 @@
 //            the build's node CA, and one game server per range of the catalogue behind it,
 //            which only the tunnel reaches
 // Once up it writes DIR/client.env (NAME=VALUE lines: the environment the client runs with,
-// its system root and home inside DIR) and prints "ready NAMESPACE" (the client's namespace).
+// its system root and home inside DIR) and DIR/namespace, and prints "ready NAMESPACE" (the
+// client's namespace). The --run form, given the DIR of a world that is up, becomes PROGRAM
+// inside the client's namespace with that environment added to its own.
 // SIGINT, SIGTERM, SIGHUP or the end of the process that started it take everything down:
 // processes left in the client's namespace, the service, the node, the namespaces. Exit
 // status 0 after a clean take-down, 77 when this host cannot make the world (the reason on
@@ -153,12 +156,13 @@ void EndProcessesIn(const NetworkNamespace& space) {
   }
 }
 
-bool WriteClientEnvironment(const fs::path& state, int servicePort) {
+bool WriteClientEnvironment(const fs::path& state, const std::string& space, int servicePort) {
   const std::string service = "127.0.0.1:" + std::to_string(servicePort);
   const fs::path home = state / "home";
   std::error_code error;
   fs::create_directories(home, error);
   fs::create_directories(state / "system", error);
+  if (!(std::ofstream(state / "namespace") << space << "\n")) return false;
   std::ofstream out(state / "client.env");
   out << "KESTRO_WEB_HOST=" << service << "\nKESTRO_CONTROL_HOST=" << service << "\nKESTRO_CHAT_HOST=" << service
       << "\nno_proxy=127.0.0.1,localhost\n"
@@ -173,6 +177,26 @@ int Fail(const std::string& why, int status) {
   return status;
 }
 
+// The --run form: becomes `ip netns exec NAMESPACE PROGRAM ARGUMENTS` with the world's
+// client environment.
+int RunInside(const fs::path& state, char** program) {
+  std::string space;
+  std::ifstream(state / "namespace") >> space;
+  std::ifstream environment(state / "client.env");
+  if (space.empty() || !environment) return Fail("no world is up in " + state.string(), 1);
+  for (std::string line; std::getline(environment, line);) {
+    const std::size_t equals = line.find('=');
+    if (equals != std::string::npos) ::setenv(line.substr(0, equals).c_str(), line.substr(equals + 1).c_str(), 1);
+  }
+  const std::string ip = testing_support::netns_programs::IpProgram();
+  std::vector<char*> argv = {const_cast<char*>(ip.c_str()), const_cast<char*>("netns"), const_cast<char*>("exec"),
+                             space.data()};
+  for (char** argument = program; *argument != nullptr; ++argument) argv.push_back(*argument);
+  argv.push_back(nullptr);
+  ::execv(argv[0], argv.data());
+  return Fail(std::string("cannot run ") + argv[0] + ": " + std::strerror(errno), 127);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -184,13 +208,17 @@ int main(int argc, char** argv) {
       state = argv[++i];
     } else if (std::strcmp(argv[i], "--fixtures") == 0 && hasValue) {
       fixtures = argv[++i];
+    } else if (std::strcmp(argv[i], "--run") == 0 && hasValue && !state.empty()) {
+      return RunInside(state, argv + i + 1);
     } else {
       state.clear();
       break;
     }
   }
   if (state.empty() || !fs::is_directory(state)) {
-    std::fprintf(stderr, "usage: kestro-demo-world --state EXISTING-DIR [--fixtures DIR]\n");
+    std::fprintf(stderr,
+                 "usage: kestro-demo-world --state EXISTING-DIR [--fixtures DIR]\n"
+                 "       kestro-demo-world --state DIR-OF-A-WORLD --run PROGRAM [ARGUMENT...]\n");
     return 2;
   }
 
@@ -234,7 +262,7 @@ int main(int argc, char** argv) {
                                                       client.name()});
       if (service.port == 0) {
         status = Fail("the reference service did not start in the client's namespace", 1);
-      } else if (!WriteClientEnvironment(state, service.port)) {
+      } else if (!WriteClientEnvironment(state, client.name(), service.port)) {
         status = Fail("cannot write " + (state / "client.env").string(), 1);
       } else {
         std::printf("ready %s\n", client.name().c_str());

@@ -1,0 +1,147 @@
+# The demo's scripted tour on an X server of its own, sourced by tools/run.sh after the
+# world is up (tools/demo/world.sh): starts Xvfb and a stand-in notification area, starts the
+# client, signs in with the demo account by pointer and keyboard as a person would, and saves
+# a screenshot of every window it passes into the shots folder, printing each path.
+#   tour_run BUILD CLIENT SHOTS
+
+tour_account="demo@kestro.example"
+tour_password="demo1234"
+# The login window's exact title; the main panel and the drawer have none and are told apart
+# by their size.
+tour_login_title='^Kestro联机加速器 3\.0\.1   $'
+# Where the stand-in notification area docks the first icon (its strip starts at 600,10).
+tour_tray_x=607
+tour_tray_y=17
+
+tour_shots=""
+tour_snap_tool=""
+tour_count=0
+
+tour_fail() {
+  echo "tour: $*" >&2
+  exit 1
+}
+
+# Polls `$@` every 0.1 s for up to $tour_patience tenths of a second (default 300).
+tour_wait() {
+  local limit="${tour_patience:-300}"
+  for ((i = 0; i < limit; i++)); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# Saves window $2 (or the whole screen when $2 is empty) as NN-$1.png and prints its path.
+tour_snap() {
+  tour_count=$((tour_count + 1))
+  local file
+  file="$(printf '%s/%02d-%s.png' "$tour_shots" "$tour_count" "$1")"
+  if [[ -n "${2:-}" ]]; then
+    "$tour_snap_tool" "$file" "$2"
+  else
+    "$tour_snap_tool" "$file"
+  fi
+  echo "  $file"
+}
+
+# The client's visible top-level windows, one "ID X Y WIDTH HEIGHT" a line.
+tour_windows() {
+  local id
+  for id in $(xdotool search --onlyvisible --pid "$world_client" 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$id")"
+    echo "$id $X $Y $WIDTH $HEIGHT"
+  done
+}
+
+# The visible window of the client whose size is within 24 pixels of $1 x $2 (the skin's
+# size; the shadow may add a margin); prints "ID X Y WIDTH HEIGHT".
+tour_window_sized() {
+  tour_windows | awk -v w="$1" -v h="$2" '
+    { dw = $4 - w; dh = $5 - h; if (dw >= 0 && dw <= 24 && dh >= 0 && dh <= 24) { print; exit } }' | grep .
+}
+
+tour_login_window() { xdotool search --onlyvisible --name "$tour_login_title" 2>/dev/null | head -1 | grep .; }
+tour_login_hidden() { ! tour_login_window >/dev/null; }
+
+# True once the client has ended (a child that ended stays as a zombie until it is waited for).
+tour_client_ended() { [[ ! -e /proc/$world_client ]] || grep -q '^[0-9]* (.*) Z' "/proc/$world_client/stat"; }
+
+# Clicks at $2,$3 inside the window whose geometry line is $1.
+tour_click_in() {
+  local id x y w h
+  read -r id x y w h <<<"$1"
+  xdotool mousemove $((x + $2)) $((y + $3)) click 1
+}
+
+tour_run() {
+  local build="$1" client="$2"
+  tour_shots="$3"
+  tour_snap_tool="$build/tools/kestro-snap"
+  local program
+  for program in Xvfb xdotool; do
+    command -v "$program" >/dev/null || tour_fail "$program is missing (tools/install-deps.sh installs it)"
+  done
+
+  local n
+  for ((n = 90; n < 600; n++)); do
+    [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] || break
+  done
+  Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+  world_keep $!
+  export DISPLAY=":$n"
+  tour_wait test -e "/tmp/.X11-unix/X$n" || tour_fail "Xvfb did not start on :$n"
+  "$build/tests/ui_gtk_tray_host" "$world_state/tray.txt" &
+  world_keep $!
+  tour_wait grep -q ready "$world_state/tray.txt" 2>/dev/null || tour_fail "the stand-in notification area did not start"
+
+  rm -rf "$tour_shots"
+  mkdir -p "$tour_shots"
+  echo "The tour signs in as $tour_account on display :$n; screenshots:"
+  KESTRO_UI=gtk world_start_client "$client"
+
+  local login
+  tour_wait tour_login_window >/dev/null || tour_fail "no login window titled \"Kestro联机加速器 3.0.1   \" appeared"
+  login="$(tour_login_window)"
+  eval "$(xdotool getwindowgeometry --shell "$login")"
+  local loginGeometry="$login $X $Y $WIDTH $HEIGHT"
+  # The form is usable once the update check has finished.
+  sleep 1
+  tour_snap login "$login"
+
+  # Account field, password field, then the sign-in button (the skin's positions).
+  tour_click_in "$loginGeometry" 200 72
+  xdotool type --delay 40 "$tour_account"
+  tour_click_in "$loginGeometry" 210 106
+  xdotool type --delay 40 "$tour_password"
+  tour_snap login-filled "$login"
+  tour_click_in "$loginGeometry" 210 184
+
+  tour_wait tour_login_hidden || tour_fail "the login window stayed after signing in"
+  local panel drawer
+  tour_wait tour_window_sized 360 560 >/dev/null || tour_fail "no main panel (360 x 560) appeared after signing in"
+  panel="$(tour_window_sized 360 560)"
+  tour_snap main-panel "${panel%% *}"
+  # The drawer slides out on the membership page about half a second after the panel.
+  tour_wait tour_window_sized 382 480 >/dev/null || tour_fail "the drawer (382 x 480) did not slide out"
+  sleep 1
+  drawer="$(tour_window_sized 382 480)"
+  tour_snap drawer "${drawer%% *}"
+  tour_snap panel-and-drawer
+
+  # The notification-area icon's menu, from a right click on the icon.
+  xdotool mousemove "$tour_tray_x" "$tour_tray_y" click 3
+  sleep 1
+  tour_snap tray-menu
+
+  # 退出, the menu's last item: the client ends and run.sh takes the world down.
+  local menu
+  menu="$(tour_window_sized 108 104)" || tour_fail "the notification-area menu did not open"
+  tour_click_in "$menu" 54 84
+  local status=0
+  tour_patience=100 tour_wait tour_client_ended || tour_fail "the client did not end on 退出"
+  wait "$world_client" || status=$?
+  world_client=""
+  echo "The client ended with status $status."
+  return "$status"
+}
