@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/endpoints.h"
+#include "core/window_refs.h"
 #include "pages/announcements.h"
 #include "pages/library_page.h"
 #include "pages/repair_page.h"
@@ -53,6 +54,7 @@ const DrawerButtons kDrawerButtons[] = {
     {{"在线客服", "推荐游戏"}, [](CDrawerDialog&, ui::Control&) { OpenCustomerService(); }},
     {{"个人中心", "Openmember"}, [](CDrawerDialog&, ui::Control&) { OpenMembershipPurchase(); }},
     {{"游戏中心"}, GameCentre},
+    {{"切换用户"}, [](CDrawerDialog&, ui::Control&) { core::SwitchUser(); }},
 };
 
 const char* const kCategoryOptions[] = {"热门游戏", "STEAM", "ORIGIN", "PS/XBOX", "其他游戏"};
@@ -83,7 +85,7 @@ void CDrawerDialog::SelectPage(int page) {
 int CDrawerDialog::CurrentPage() const { return switch_ != nullptr ? switch_->CurrentSel() : -1; }
 
 void CDrawerDialog::RefreshNodeLists() {
-  if (mainPanel_ != nullptr && mainPanel_->drawerOpen == 0) settings::RefreshNodeLists(*this);
+  if (mainPanel_ != nullptr && !mainPanel_->drawerOpen) settings::RefreshNodeLists(*this);
 }
 
 void CDrawerDialog::SetAccount(std::string_view account) {

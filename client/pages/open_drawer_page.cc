@@ -116,9 +116,9 @@ void CSecondDialog::OpenDrawerPage(ui::Control& button) {
   bool toggling = false;
   if (docking == 1 && slideDone == 1) {
     if (request->button != "username") switchPending = 1;
-    if ((MarksSet(*this) & request->triggers) != 0 && drawerOpen == 1) {
+    if ((MarksSet(*this) & request->triggers) != 0 && drawerOpen) {
       SnapBack(*this, request->snap);
-      drawerOpen = 0;
+      drawerOpen = false;
       SetMarks(*this, request->cleared, 0);
     }
     drawer_.SelectPage(request->page);

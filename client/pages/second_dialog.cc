@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "core/endpoints.h"
+#include "core/window_refs.h"
 #include "pages/boxes.h"
 #include "pages/drawer_dialog.h"
 #include "pages/drawer_marks.h"
@@ -19,15 +20,19 @@ namespace pages {
 
 namespace {
 
+// The client keeps running in the notification area; its icon shows the windows again.
 void HidePanels(CSecondDialog& panel, ui::Control&) {
-  panel.Show(false);
+  if (ui::Window* frame = core::WindowRef(core::WindowRole::HomeFrame)) frame->Show(false);
   panel.Drawer().Show(false);
-  if (ui::Window* login = panel.Drawer().OwnerObject()) login->Show(false);
+  panel.Show(false);
+  if (ui::Window* login = core::WindowRef(core::WindowRole::Login)) login->Show(false);
 }
 
 void MinimizePanels(CSecondDialog& panel, ui::Control&) {
-  panel.SendMessage(ui::msg::kSysCommand, ui::syscmd::kMinimize);
-  panel.Drawer().SendMessage(ui::msg::kSysCommand, ui::syscmd::kMinimize);
+  for (ui::Window* window : {static_cast<ui::Window*>(&panel), static_cast<ui::Window*>(&panel.Drawer()),
+                             core::WindowRef(core::WindowRole::HomeFrame)}) {
+    if (window != nullptr) window->SendMessage(ui::msg::kSysCommand, ui::syscmd::kMinimize);
+  }
 }
 
 struct PanelButtons {
@@ -51,7 +56,10 @@ const PanelButtons kPanelButtons[] = {
 
 }  // namespace
 
-CSecondDialog::CSecondDialog(CDrawerDialog& drawer) : SkinnedDialog("MainWnd.xml", &drawer), drawer_(drawer) {}
+CSecondDialog::CSecondDialog(CDrawerDialog& drawer)
+    : SkinnedDialog("MainWnd.xml", &drawer), drawerOpen(core::DrawerOpenFlag()), drawer_(drawer) {
+  drawerOpen = false;
+}
 
 CSecondDialog::~CSecondDialog() { StopSlides(); }
 
@@ -93,7 +101,7 @@ void CSecondDialog::Dock() {
     DrawerMarks& marks = TheDrawerMarks();
     marks.dockOffsetX = drawer.left - panel.left - kDrawerInWidth;
     marks.dockOffsetY = drawer.top - panel.top - kDockTop;
-    if (drawerOpen == 1) {
+    if (drawerOpen) {
       PlaceWindow(drawer_, {panel.left + kDockLeft, panel.top + kDockTop, panel.left + kDockLeft + kDrawerOutWidth,
                             panel.top + kDockTop + kDrawerHeight});
     } else {

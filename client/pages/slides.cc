@@ -47,14 +47,14 @@ void CSecondDialog::ToggleDrawer(std::function<void()> then) {
     docking = 0;
     const ui::Rect panel = WindowRect();
     const ui::Rect drawer = drawer_.WindowRect();
-    if (drawerOpen == 0) {
+    if (!drawerOpen) {
       drawer_.Show(true, false);
       SlideThrough(SlideSteps(SlideKind::Out, panel, drawer));
-      drawerOpen = 1;
+      drawerOpen = true;
     } else {
       SlideThrough(SlideSteps(SlideKind::ToggleIn, panel, drawer));
       drawer_.Show(false);
-      drawerOpen = 0;
+      drawerOpen = false;
       switchPending = 0;
       TheDrawerMarks().ClearPageMarks();
     }
@@ -70,7 +70,7 @@ void CSecondDialog::SlideDrawerClosed() {
     platform::clock::Sleep(kCloseSlideDelayMs);
     SlideThrough(SlideSteps(SlideKind::CloseIn, WindowRect(), drawer_.WindowRect()));
     // The docking step hides the drawer at the panel's next message.
-    drawerOpen = 0;
+    drawerOpen = false;
     FinishSlide();
   });
   if (!started) docking = 1;
@@ -82,15 +82,15 @@ void CSecondDialog::InitialSlide() {
     platform::clock::Sleep(kInitialSlideDelayMs);
     const ui::Rect panel = WindowRect();
     const ui::Rect drawer = drawer_.WindowRect();
-    if (drawerOpen == 1) {
+    if (drawerOpen) {
       SlideThrough(SlideSteps(SlideKind::CloseIn, panel, drawer));
       drawer_.Show(false);
-      drawerOpen = 0;
+      drawerOpen = false;
       TheDrawerMarks().ClearPageMarks();
     } else {
       drawer_.Show(true, false);
       SlideThrough(SlideSteps(SlideKind::Out, panel, drawer));
-      drawerOpen = 1;
+      drawerOpen = true;
     }
     slideDone = 1;
     FinishSlide();

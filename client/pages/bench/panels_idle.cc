@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
   // The first slide ends within a second.
   RunFor(1500);
   const pages::CSecondDialog* panel = pages::MainPanel();
-  if (panel == nullptr || panel->drawerOpen != 1) {
+  if (panel == nullptr || !panel->drawerOpen) {
     std::fprintf(stderr, "the panels did not come up\n");
     return 1;
   }

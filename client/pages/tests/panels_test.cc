@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/window_refs.h"
 #include "pages/client_state.h"
 #include "platform/clock.h"
 #include "pages/drawer_dialog.h"
@@ -35,19 +36,36 @@ ui::Rect DockedIn(const ui::Rect& panel) {
   return {panel.left, panel.top + 40, panel.left + 360, panel.top + 40 + 480};
 }
 
+// The home frame: it records the messages the pages post it.
+class HomeFrame : public ui::Window {
+ public:
+  std::intptr_t HandleCustomMessage(std::uint32_t message, std::uintptr_t, std::intptr_t, bool& handled) override {
+    if (message >= ui::msg::kUser) posted.push_back(message);
+    handled = false;
+    return 0;
+  }
+  std::vector<std::uint32_t> posted;
+};
+
 class PanelsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(login_.Create(nullptr, "login", ui::style::kPopup, 0, {10, 10, 410, 310}));
+    home_ = static_cast<HomeFrame*>(core::AdoptWindow(core::WindowRole::HomeFrame, std::make_unique<HomeFrame>()));
+    ASSERT_TRUE(home_->Create(nullptr, "home", ui::style::kPopup, 0, {0, 0, 20, 20}));
+    home_->Show();
+    ui::Window& login = *core::AdoptWindow(core::WindowRole::Login, std::make_unique<ui::Window>());
+    ASSERT_TRUE(login.Create(home_, "login", ui::style::kPopup, 0, {10, 10, 410, 310}));
     // Keeps the loop waking while a slide runs on its worker.
-    login_.SetTimer(nullptr, 1, 10);
-    login_.Show();
-    pages::CreateDrawer(login_);
+    login.SetTimer(nullptr, 1, 10);
+    login.Show();
+    login_ = &login;
+    pages::CreateDrawer(login);
   }
 
   void TearDown() override {
     pages::ClosePanels();
     driver::RunUntilIdle();
+    core::ReleaseWindows();
   }
 
   // Runs the UI loop until `done` holds (failing after five seconds), then until idle.
@@ -64,7 +82,7 @@ class PanelsTest : public ::testing::Test {
     pages::ShowPanelsAfterSignIn("player1");
     RunUntil([] {
       const CSecondDialog* panel = pages::MainPanel();
-      return panel != nullptr && panel->drawerOpen == 1 && panel->SlidesIdle();
+      return panel != nullptr && panel->drawerOpen && panel->SlidesIdle();
     });
     panel_ = pages::MainPanel();
     drawer_ = pages::Drawer();
@@ -81,14 +99,15 @@ class PanelsTest : public ::testing::Test {
   // The drawer's place and state, compared with what docking gives for the panel's place.
   void ExpectDrawer(bool out, int page) {
     const ui::Rect panel = panel_->WindowRect();
-    EXPECT_EQ(panel_->drawerOpen, out ? 1 : 0);
+    EXPECT_EQ(panel_->drawerOpen, out);
     EXPECT_EQ(drawer_->IsVisible(), out);
     EXPECT_EQ(drawer_->WindowRect(), out ? DockedOut(panel) : DockedIn(panel));
     EXPECT_EQ(drawer_->CurrentPage(), page);
     EXPECT_EQ(panel_->docking, 1);
   }
 
-  ui::Window login_;
+  HomeFrame* home_ = nullptr;
+  ui::Window* login_ = nullptr;
   CSecondDialog* panel_ = nullptr;
   CDrawerDialog* drawer_ = nullptr;
 };
@@ -171,7 +190,7 @@ TEST_F(PanelsTest, DrawerButtonsOfThePanelSlideOutSwitchPagesAndSlideIn) {
       }
     }
     TearDown();
-    pages::CreateDrawer(login_);
+    SetUp();
   }
 }
 
@@ -196,7 +215,7 @@ TEST_F(PanelsTest, TheDrawersCloseButtonsSlideItInAndTheSubPagesCloseButtonsGoBa
   SignIn();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.button);
-    if (panel_->drawerOpen == 0) ClickAndSettle(*panel_, "username");
+    if (!panel_->drawerOpen) ClickAndSettle(*panel_, "username");
     drawer_->SelectPage(c.page);
     driver::RunUntilIdle();
     ClickAndSettle(*drawer_, c.button);
@@ -205,20 +224,35 @@ TEST_F(PanelsTest, TheDrawersCloseButtonsSlideItInAndTheSubPagesCloseButtonsGoBa
   }
 }
 
-TEST_F(PanelsTest, CloseHidesEveryWindowAndMinMinimisesThePanelAndTheDrawer) {
+TEST_F(PanelsTest, CloseHidesEveryWindowAndMinMinimisesThePanelTheDrawerAndTheHomeFrame) {
   SignIn();
   ASSERT_TRUE(driver::Click(*panel_->Find<ui::Control>("min")));
   EXPECT_TRUE(panel_->IsMinimized() || !panel_->IsVisible());
   EXPECT_TRUE(drawer_->IsMinimized());
-  panel_->ShowWindow(ui::show::kRestore);
-  drawer_->ShowWindow(ui::show::kRestore);
+  EXPECT_TRUE(home_->IsMinimized());
+  for (ui::Window* window : {static_cast<ui::Window*>(home_), static_cast<ui::Window*>(drawer_),
+                             static_cast<ui::Window*>(panel_)}) {
+    window->ShowWindow(ui::show::kRestore);
+  }
   driver::RunUntilIdle();
   ASSERT_TRUE(panel_->IsVisible());
 
   ASSERT_TRUE(driver::Click(*panel_->Find<ui::Control>("close")));
-  EXPECT_FALSE(panel_->IsVisible());
-  EXPECT_FALSE(drawer_->IsVisible());
-  EXPECT_FALSE(login_.IsVisible());
+  for (const ui::Window* window : {static_cast<ui::Window*>(home_), static_cast<ui::Window*>(drawer_),
+                                   static_cast<ui::Window*>(panel_), login_}) {
+    EXPECT_FALSE(window->IsVisible());
+  }
+}
+
+TEST_F(PanelsTest, TheDrawersSwitchUserButtonAsksTheHomeFrameToSwitchUser) {
+  SignIn();
+  ASSERT_TRUE(driver::Click(*drawer_->Find<ui::Control>("切换用户")));
+  driver::RunUntilIdle();
+  ASSERT_EQ(home_->posted.size(), 1u);
+  const std::uint32_t fromDrawer = home_->posted[0];
+  core::SwitchUser();
+  driver::RunUntilIdle();
+  EXPECT_EQ(home_->posted, (std::vector<std::uint32_t>{fromDrawer, fromDrawer}));
 }
 
 TEST_F(PanelsTest, WebPagesOpenFromTheirButtons) {
@@ -269,7 +303,7 @@ TEST_F(PanelsTest, SwitchingUserClosesBothWindowsAndLeavesAFreshHiddenDrawer) {
   driver::RunUntilIdle();
   EXPECT_EQ(driver::FindWindow("UISkinPickerDialog"), nullptr) << "panel and drawer closed";
 
-  CDrawerDialog& fresh = pages::CreateDrawer(login_);
+  CDrawerDialog& fresh = pages::CreateDrawer(*login_);
   driver::RunUntilIdle();
   EXPECT_NE(&fresh, oldDrawer);
   EXPECT_EQ(pages::Drawer(), &fresh);
@@ -285,7 +319,7 @@ TEST_F(PanelsTest, SwitchingUserBeforeAnySignInReplacesTheHiddenDrawer) {
   CDrawerDialog* first = pages::Drawer();
   pages::ClosePanels();
   driver::RunUntilIdle();
-  CDrawerDialog& second = pages::CreateDrawer(login_);
+  CDrawerDialog& second = pages::CreateDrawer(*login_);
   driver::RunUntilIdle();
   EXPECT_NE(&second, first);
   EXPECT_FALSE(second.IsVisible());

@@ -70,7 +70,7 @@ TEST(SkinsTest, EveryControlOfTheWindowsTablesIsInItsSkin) {
        {{"ButtonUI", {"close1", "close2", "close3", "close4", "close5", "close6", "close7", "close8", "vipnod1",
                       "vipnod2", "speedstay", "speedmode", "confirm", "高级设置确认", "宽带运营商确认", "加速日志",
                       "开启登录服务", "宽带运营商", "重置网络", "修复LSP", "Openmember", "在线客服", "个人中心", "游戏中心",
-                      "推荐游戏", "复制日志", "登录确定", "登录取消", "刷新节点1", "刷新节点2"}},
+                      "推荐游戏", "复制日志", "登录确定", "登录取消", "刷新节点1", "刷新节点2", "切换用户"}},
         {"TabLayoutUI", {"switch"}},
         {"HorizontalLayoutUI", {"name1", "name2", "name3", "name4", "动画1", "动画2", "超级节点list"}},
         {"LabelUI", {"用户名", "等级", "会员有效期", "会员图标", "会员描述", "设置焦点", "复制提示", "登录服务提示"}},

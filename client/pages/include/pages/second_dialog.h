@@ -77,7 +77,8 @@ class CSecondDialog : public SkinnedDialog {
   std::atomic<std::uint8_t> docking{1};
   std::atomic<std::uint8_t> slideDone{1};
   std::atomic<std::uint8_t> switchPending{0};
-  std::atomic<std::uint8_t> drawerOpen{0};
+  // Set while the drawer is out; the process's flag, which the restore thread reads too.
+  std::atomic<bool>& drawerOpen;
   std::atomic<std::uint8_t> hoverPolling{1};
   std::atomic<int> pageNumber{0};
 
