@@ -83,8 +83,13 @@ std::optional<std::vector<DirectoryEntry>> ListDirectory(std::string_view path) 
   while (dirent* entry = ::readdir(folder)) {
     std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
-    std::uint32_t attributes = AttributesOf(host + "/" + name);
+    std::string child = host + "/" + name;
+    std::uint32_t attributes = AttributesOf(child);
     if (attributes == kInvalidAttributes) attributes = kAttributeNormal;  // a dangling link
+    struct stat own {};
+    if (::lstat(child.c_str(), &own) == 0 && S_ISLNK(own.st_mode)) {
+      attributes = (attributes & ~kAttributeNormal) | kAttributeReparsePoint;
+    }
     entries.push_back({linux_host::AnsiPath(name), attributes});
   }
   ::closedir(folder);

@@ -1,6 +1,7 @@
 // The running processes, from /proc.
 #include <dirent.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,6 +49,11 @@ char StateOf(int pid) {
 }
 
 }  // namespace
+
+bool ProgramExists(std::string_view path) {
+  struct stat st {};
+  return ::stat(linux_host::HostProgramName(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
 
 std::vector<int> FindByName(std::string_view name) {
   std::string wanted = BaseName(linux_host::HostProgramName(name));

@@ -1,4 +1,4 @@
-// kestro-service [--fixtures DIR] [--port N] [--record FILE]
+// kestro-service [--fixtures DIR] [--port N] [--record FILE] [--installer FILE]
 //
 // The reference service: serves the client's endpoints on 127.0.0.1 from a fixture folder
 // (default: the source tree's testing/fixtures) and appends every result report and
@@ -33,6 +33,10 @@ bool BindAgain(httplib::Server& server, int port) {
 int main(int argc, char** argv) {
   std::string fixtures = KESTRO_DEFAULT_FIXTURES;
   std::string record;
+  // KESTRO_SERVICE_INSTALLER lets a test serve an installer of its own.
+  const char* installerVariable = std::getenv("KESTRO_SERVICE_INSTALLER");
+  std::string installer = installerVariable != nullptr && *installerVariable != '\0' ? installerVariable
+                                                                                    : KESTRO_DEFAULT_INSTALLER;
   int port = 0;
   for (int i = 1; i < argc; ++i) {
     bool hasValue = i + 1 < argc;
@@ -42,13 +46,15 @@ int main(int argc, char** argv) {
       port = std::atoi(argv[++i]);
     } else if (std::strcmp(argv[i], "--record") == 0 && hasValue) {
       record = argv[++i];
+    } else if (std::strcmp(argv[i], "--installer") == 0 && hasValue) {
+      installer = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: kestro-service [--fixtures DIR] [--port N] [--record FILE]\n");
+      std::fprintf(stderr, "usage: kestro-service [--fixtures DIR] [--port N] [--record FILE] [--installer FILE]\n");
       return 2;
     }
   }
 
-  kestro_service::ServiceState state(fixtures, record);
+  kestro_service::ServiceState state(fixtures, record, installer);
   bool announced = false;
   for (;;) {
     httplib::Server server;

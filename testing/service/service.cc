@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <thread>
@@ -44,6 +45,14 @@ void Manifest(const std::string& name, httplib::Response& response, ServiceState
   std::optional<std::string> content = state.fixtures.Read(name);
   if (!content) return ErrorPage(response, 404);
   response.set_content(platform::ansi::FromUtf8(*content), "text/plain");
+}
+
+// The installer the build made, as the updater downloads it.
+void Installer(httplib::Response& response, ServiceState& state) {
+  std::ifstream in(state.installer, std::ios::binary);
+  if (state.installer.empty() || !in) return ErrorPage(response, 404);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  response.set_content(std::move(bytes), "application/octet-stream");
 }
 
 void Page(const std::string& title, httplib::Response& response) {
@@ -89,6 +98,7 @@ const std::map<std::string, Handler>& Endpoints() {
       {"/", [](const Request&, Response& r, ServiceState&) { Page("Kestro", r); }},
       {"/page/portalpage/wpa.php", [](const Request&, Response& r, ServiceState&) { Page("customer service", r); }},
       {"/upgrade/kt/version.dat", [](const Request&, Response& r, ServiceState& s) { Manifest("version.dat", r, s); }},
+      {"/upgrade/kt/new/KestroSetup", [](const Request&, Response& r, ServiceState& s) { Installer(r, s); }},
       {"/upgrade/kt/new/version.dat",
        [](const Request&, Response& r, ServiceState& s) { Manifest("newversion.dat", r, s); }},
       {"/vpn/game_select_config.html",

@@ -1,5 +1,7 @@
 // The reference service's endpoints: every path of the client's endpoint table, served from
 // the fixture folder, and the control paths a running test bends the service with:
+// The new installer, /upgrade/kt/new/KestroSetup, is the file the service was started with
+// (--installer, by default the one the build made).
 //   /_control/set?path=P[&status=N][&delay_ms=N][&bom=0|1][&cut=N]
 //                                          switches of path P (a new set replaces all of
 //                                          P's switches); cut=N drops the connection after
@@ -26,10 +28,12 @@ class Server;
 namespace kestro_service {
 
 struct ServiceState {
-  ServiceState(std::string fixtures, std::string record) : fixtures(std::move(fixtures)), records(std::move(record)) {}
+  ServiceState(std::string fixtures, std::string record, std::string installer = {})
+      : fixtures(std::move(fixtures)), records(std::move(record)), installer(std::move(installer)) {}
   Fixtures fixtures;
   RecordFile records;
   Switches switches;
+  std::string installer;  // host path of the installer served
   // Set by /_control/refuse: how long to stay closed once the listening loop has ended.
   std::atomic<int> refuseMs{0};
 };

@@ -38,6 +38,7 @@ inline constexpr std::uint32_t kAttributeReadOnly = 0x1;
 inline constexpr std::uint32_t kAttributeHidden = 0x2;
 inline constexpr std::uint32_t kAttributeDirectory = 0x10;
 inline constexpr std::uint32_t kAttributeNormal = 0x80;  // a file with no other attribute
+inline constexpr std::uint32_t kAttributeReparsePoint = 0x400;  // a link, listed as itself
 inline constexpr std::uint32_t kInvalidAttributes = 0xFFFFFFFF;
 
 // The attributes of what `path` names (a link is followed); kInvalidAttributes when nothing
@@ -49,6 +50,8 @@ std::uint32_t GetAttributes(std::string_view path);
 // extended attributes cannot hide).
 bool SetAttributes(std::string_view path, std::uint32_t attributes);
 
+// A listed link carries kAttributeReparsePoint beside its target's attributes, so a walk
+// that enters only plain folders never follows a link out of the tree.
 struct DirectoryEntry {
   std::string name;  // ANSI, without the folder
   std::uint32_t attributes = 0;

@@ -39,6 +39,9 @@ std::vector<std::string> SplitCommandLine(std::string_view parameters);
 // A text quoted so that SplitCommandLine gives it back as exactly one argument.
 std::string QuoteArgument(std::string_view argument);
 
+// True when `path` ("C:\x\Kestro.exe") names a program file that is there.
+bool ProgramExists(std::string_view path);
+
 // The ids of the running processes whose program file is named `name` ("Kestro.exe" names
 // the executable "Kestro"; compared without regard to ASCII case), in ascending order.
 std::vector<int> FindByName(std::string_view name);

@@ -1,0 +1,76 @@
+#include "upgrader/upgrade.h"
+
+#include <cstdlib>
+#include <ctime>
+
+#include "common/text.h"
+#include "platform/fs.h"
+#include "platform/inet.h"
+
+namespace upgrader {
+namespace {
+
+constexpr const char* kAgent = "RookIE/1.0";
+constexpr std::size_t kChunk = 256 * 1024;
+
+// A whole decimal number, nothing else.
+std::optional<long> WholeNumber(const std::string& text) {
+  if (text.empty() || text.size() > 18) return std::nullopt;
+  char* end = nullptr;
+  long value = std::strtol(text.c_str(), &end, 10);
+  if (*end != '\0') return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& arguments) {
+  if (arguments.size() != 6 || !arguments[0].starts_with("http://")) return std::nullopt;
+  auto window = WholeNumber(arguments[3]);
+  auto mode = WholeNumber(arguments[4]);
+  auto pid = WholeNumber(arguments[5]);
+  if (!window || !mode || !pid || *pid <= 0) return std::nullopt;
+  return CommandLine{arguments[0], arguments[1], arguments[2], *window, static_cast<int>(*mode), static_cast<int>(*pid)};
+}
+
+std::string InstallerUrl(std::string_view manifestUrl) {
+  std::size_t slash = manifestUrl.rfind('/');
+  return std::string(manifestUrl.substr(0, slash + 1)) + "KestroSetup";
+}
+
+DownloadStatus DownloadInstaller(std::string_view url, std::string_view path) {
+  std::unique_ptr<platform::inet::Request> request = platform::inet::Open(kAgent, url);
+  if (!request) return DownloadStatus::NoAnswer;
+  if (request->StatusCode() != 200) return DownloadStatus::HttpError;
+  platform::fs::FileReplacement file(path);
+  if (!file.Ok()) return DownloadStatus::Unwritable;
+  std::string chunk;
+  std::size_t received = 0;
+  for (;;) {
+    platform::inet::ReadResult result = request->ReadChunk(chunk, kChunk);
+    if (result == platform::inet::ReadResult::Failed) return DownloadStatus::CutShort;
+    if (result == platform::inet::ReadResult::End) break;
+    received += chunk.size();
+    if (!file.Write(chunk)) return DownloadStatus::Unwritable;
+  }
+  if (received == 0) return DownloadStatus::CutShort;
+  return file.Commit(static_cast<std::int64_t>(std::time(nullptr)), true) ? DownloadStatus::Done : DownloadStatus::Unwritable;
+}
+
+std::string DescribeDownload(DownloadStatus status) {
+  switch (status) {
+    case DownloadStatus::Done:
+      return {};
+    case DownloadStatus::NoAnswer:
+      return "无法连接更新服务器";
+    case DownloadStatus::HttpError:
+      return "更新服务器没有提供新版本";
+    case DownloadStatus::CutShort:
+      return "新版本下载不完整";
+    case DownloadStatus::Unwritable:
+      return "无法保存新版本";
+  }
+  return {};
+}
+
+}  // namespace upgrader
