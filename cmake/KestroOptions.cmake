@@ -30,6 +30,10 @@ endif()
 option(KESTRO_SANITIZE "Build everything with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 if(KESTRO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  # GCC's flow analysis sees through the sanitizers' instrumentation poorly and reports
+  # uninitialised reads inside the standard library (std::regex, std::function) that the
+  # normal build, where the warning stays an error, does not have.
+  add_compile_options(-Wno-maybe-uninitialized)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
