@@ -17,3 +17,10 @@ fi
 cmake -S "$top" -B "$build" -G Ninja "${options[@]}"
 cmake --build "$build"
 ctest --test-dir "$build" --output-on-failure --timeout 600
+
+# The Debian package: built by the build's package target, checked by lintian and installed
+# into a throw-away root.
+if [[ "${1:-}" != "--sanitize" ]]; then
+  cmake --build "$build" --target package
+  "$top/packaging/check-deb.sh" "$build/kestro_$(sed -n 's/^project(Kestro VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")_amd64.deb"
+fi
