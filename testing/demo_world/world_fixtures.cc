@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
-#include <regex>
 
 #include "testing/files.h"
 
@@ -27,9 +26,14 @@ std::string Dotted(std::uint32_t address) {
 // The text of every <tag>…</tag> in `document`, in order.
 std::vector<std::string> Elements(const std::string& document, const std::string& tag) {
   std::vector<std::string> found;
-  const std::regex element("<" + tag + ">([^<]*)</" + tag + ">");
-  for (auto it = std::sregex_iterator(document.begin(), document.end(), element); it != std::sregex_iterator(); ++it) {
-    found.push_back((*it)[1].str());
+  const std::string open = "<" + tag + ">";
+  const std::string close = "</" + tag + ">";
+  for (std::size_t at = document.find(open); at != std::string::npos; at = document.find(open, at)) {
+    at += open.size();
+    const std::size_t end = document.find(close, at);
+    if (end == std::string::npos) break;
+    found.push_back(document.substr(at, end - at));
+    at = end + close.size();
   }
   return found;
 }
@@ -42,9 +46,7 @@ bool IsNetmask(std::uint32_t mask) { return mask != 0 && ((~mask + 1) & ~mask) =
 std::vector<FixtureNode> ReadFixtureNodes(const std::filesystem::path& fixtures) {
   std::vector<FixtureNode> nodes;
   const std::string document = testing_support::ReadFileBytes(fixtures / "nodes.xml");
-  const std::regex server("<server>[\\s\\S]*?</server>");
-  for (auto it = std::sregex_iterator(document.begin(), document.end(), server); it != std::sregex_iterator(); ++it) {
-    const std::string entry = it->str();
+  for (const std::string& entry : Elements(document, "server")) {
     const auto servers = Elements(entry, "serverip");
     const auto probes = Elements(entry, "pingip");
     if (servers.size() != 1 || probes.size() != 1 || !Dotted(servers[0]) || !Dotted(probes[0])) continue;
