@@ -8,6 +8,7 @@
 #include "core/window_refs.h"
 #include "pages/announcements.h"
 #include "pages/library_page.h"
+#include "pages/panels.h"
 #include "pages/repair_page.h"
 #include "pages/second_dialog.h"
 #include "pages/settings_page.h"
@@ -135,7 +136,10 @@ bool CDrawerDialog::IsCatalogueGameButton(const ui::Control& control) const {
 
 void CDrawerDialog::OnWindowInit() {
   CSecondDialog& panel = *mainPanel_;
-  if (!panel.Create(this, "", kDialogStyle, kDialogExStyle)) return;
+  if (!panel.Create(this, "", kDialogStyle, kDialogExStyle)) {
+    ReportSkinError(this, panel.SkinFile());
+    return;
+  }
   panel.AttachDrawerWindow();
   panel.CenterWindow();
   panel.Show();

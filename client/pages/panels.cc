@@ -3,6 +3,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 #include "pages/drawer_dialog.h"
@@ -23,6 +24,11 @@ std::vector<std::unique_ptr<CDrawerDialog>>& AllDrawers() {
   return *drawers;
 }
 std::mutex drawersLock;
+
+SkinErrorReporter& Reporter() {
+  static SkinErrorReporter reporter;
+  return reporter;
+}
 
 }  // namespace
 
@@ -63,6 +69,12 @@ void ClosePanels() {
   drawer->Close(1);
   // The next sign-in starts from a drawer that shows no page yet.
   TheDrawerMarks().ClearPageMarks();
+}
+
+void SetSkinErrorReporter(SkinErrorReporter reporter) { Reporter() = std::move(reporter); }
+
+void ReportSkinError(ui::Window* owner, std::string_view skinFile) {
+  if (Reporter()) Reporter()(owner, skinFile);
 }
 
 CDrawerDialog* Drawer() { return currentDrawer; }

@@ -194,6 +194,19 @@ TEST_F(PanelsTest, DrawerButtonsOfThePanelSlideOutSwitchPagesAndSlideIn) {
   }
 }
 
+TEST_F(PanelsTest, ADrawerButtonPressedWhileASlideRunsOnlyMarksItsPage) {
+  SignIn();
+  pages::TheDrawerMarks().advancedPageMark = 0;
+  panel_->docking = 0;  // as while a slide moves the drawer
+  ASSERT_TRUE(driver::Click(*panel_->Find<ui::Control>("advancedset")));
+  panel_->docking = 1;
+  EXPECT_TRUE(panel_->SlidesIdle()) << "no slide started";
+  EXPECT_EQ(pages::TheDrawerMarks().advancedPageMark, 1);
+  EXPECT_EQ(panel_->switchPending, 0);
+  EXPECT_TRUE(panel_->Find<ui::Control>("advancedset")->IsEnabled());
+  ExpectDrawer(true, CDrawerDialog::kMembershipPage);
+}
+
 TEST_F(PanelsTest, TheAccelerationSettingsPageOpenedFromThePanelIsNoted) {
   SignIn();
   pages::TheClientState().speedSetOpened = 0;
@@ -313,6 +326,18 @@ TEST_F(PanelsTest, SwitchingUserClosesBothWindowsAndLeavesAFreshHiddenDrawer) {
   SignIn();
   EXPECT_EQ(drawer_, &fresh);
   ExpectDrawer(true, CDrawerDialog::kMembershipPage);
+}
+
+TEST_F(PanelsTest, SwitchingUserWhileTheDrawerSlidesEndsTheSlideFirst) {
+  SignIn();
+  ASSERT_TRUE(driver::Click(*panel_->Find<ui::Control>("advancedset")));
+  pages::ClosePanels();
+  EXPECT_TRUE(panel_->SlidesIdle());
+  driver::RunUntilIdle();
+  EXPECT_EQ(driver::FindWindow("UISkinPickerDialog"), nullptr);
+  CDrawerDialog& fresh = pages::CreateDrawer(*login_);
+  driver::RunUntilIdle();
+  EXPECT_FALSE(fresh.IsVisible());
 }
 
 TEST_F(PanelsTest, SwitchingUserBeforeAnySignInReplacesTheHiddenDrawer) {

@@ -7,6 +7,7 @@
 // do nothing).
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 namespace ui {
@@ -32,6 +33,12 @@ void ShowPanelsAfterSignIn(std::string_view account);
 // drawer that never showed the panel is closed too). The caller then shows the login window
 // and creates a fresh drawer. UI thread.
 void ClosePanels();
+
+// Told when a window of the family cannot be built from its skin file (named); it shows the
+// error and ends the program. Until one is set such a window is simply not shown. UI thread.
+using SkinErrorReporter = std::function<void(ui::Window* owner, std::string_view skinFile)>;
+void SetSkinErrorReporter(SkinErrorReporter reporter);
+void ReportSkinError(ui::Window* owner, std::string_view skinFile);
 
 // The process's drawer and its main panel; null before the first CreateDrawer, and the main
 // panel until the drawer has created it. Any thread.
