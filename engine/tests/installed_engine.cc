@@ -71,7 +71,14 @@ const Installation& Installed() {
 // tests are done.
 class InstallationCleanUp : public ::testing::Environment {
  public:
-  void TearDown() override { fs::remove_all(Installed().installDir.parent_path()); }
+  // A stop thread or command of the last test may still write there for a moment.
+  void TearDown() override {
+    std::error_code error;
+    for (int tries = 0; tries < 50 && fs::exists(Installed().installDir.parent_path()); ++tries) {
+      if (tries > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      fs::remove_all(Installed().installDir.parent_path(), error);
+    }
+  }
 };
 [[maybe_unused]] ::testing::Environment* const kInstallation =
     (Installed(), ::testing::AddGlobalTestEnvironment(new InstallationCleanUp));

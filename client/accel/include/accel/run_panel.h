@@ -1,0 +1,46 @@
+// What the acceleration run and the stop workers show on the main panel, as the panel's
+// skin names it. The main panel implements this over its controls; the run and the workers
+// see nothing else of the window, so their logic runs without one. Calls come from the
+// run's and the workers' own threads.
+#pragma once
+
+#include <string_view>
+
+namespace accel {
+
+// Labels of the main panel's pages.
+enum class PanelLabel {
+  Status,    // "Status": the accelerating page's progress text
+  Status1,   // "Status1": the success page's text
+  Status2,   // "Status2": the failure page's text
+  Stopping,  // "stoping": the stopping page's countdown
+};
+
+// Pages of the main panel's tab layout "switch", by their index.
+enum class PanelPage { Ready = 0, Accelerating = 2, Success = 3, Failure = 4, Stopping = 6 };
+
+// Buttons whose background image shows the current game.
+enum class GameImage {
+  Gameico,   // "gameico"
+  Gameico3,  // "gameico3"
+  Gameico5,  // "gameico5"
+  Setgame,   // "setgame"
+};
+
+// The skin's control names.
+const char* ControlName(PanelLabel label);
+const char* ControlName(GameImage image);
+inline constexpr const char* kSwitchLayout = "switch";
+
+class RunPanel {
+ public:
+  virtual ~RunPanel() = default;
+  virtual void SetText(PanelLabel label, std::string_view text) = 0;
+  virtual void SetVisible(PanelLabel label, bool visible) = 0;
+  // Selects page `page` of "switch".
+  virtual void SelectPage(PanelPage page) = 0;
+  // Sets the button's background image (an image string of the skins: "file='...'").
+  virtual void SetImage(GameImage image, std::string_view imageText) = 0;
+};
+
+}  // namespace accel

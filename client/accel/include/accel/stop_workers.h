@@ -1,0 +1,44 @@
+// Ending an acceleration from the main panel: the countdown worker that walks the stopping
+// page back to the ready page, the confirmed-stop worker of the stop confirmation box, and
+// the panel's controls that stop the engine. The engine's half is always its export
+// StopAcceleration, which returns at once; its teardown is not awaited.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "pages/client_state.h"
+#include "accel/run_panel.h"
+#include "catalogue/records.h"
+
+namespace accel {
+
+// The images of a game button: the game's logo "Skin\TaskSkin\gamelogo\game_<id>.png" in
+// the install folder when that file can be read, otherwise the default image.
+inline constexpr std::string_view kDefaultGameImage = "file='TaskSkin\\gameico.png'";
+inline constexpr std::string_view kSetGameImage = "file='TaskSkin\\onekeyacc_gmico_bg.png'";
+std::string GameLogoImage(const catalogue::GameCatalogue& games, std::string_view currentGame);
+
+// Puts the current game's logo on "gameico" and "gameico3" (and "gameico5" when asked) and
+// the plain background on "setgame".
+void RefreshGameImages(RunPanel& panel, const catalogue::GameCatalogue& games, std::string_view currentGame,
+                       bool withGameico5);
+
+// "正在停止加速 3 ....", "2", "1" on the stopping page a second apart, then sets
+// stopRequested and selects the ready page.
+void CountdownWorker(RunPanel& panel, pages::ClientState& state);
+
+// The stop confirmation box's 确定 while a run is being set up: the game images, the
+// engine stopped, the countdown, and the engine stopped once more.
+void ConfirmedStopWorker(RunPanel& panel, pages::ClientState& state, const catalogue::GameCatalogue& games);
+
+// The panel's controls. Each runs on the UI thread; the workers they start are detached and
+// use `panel`, `state` and `games`, which live as long as the panel.
+// "Stopspeed" on the success page.
+void StopFromSuccessPage(RunPanel& panel, pages::ClientState& state, const catalogue::GameCatalogue& games);
+// "重新加速" on the failure page.
+void RetryFromFailurePage(RunPanel& panel, pages::ClientState& state, const catalogue::GameCatalogue& games);
+// 确定 of the stop confirmation box.
+void StartConfirmedStop(RunPanel& panel, pages::ClientState& state, const catalogue::GameCatalogue& games);
+
+}  // namespace accel

@@ -1,0 +1,15 @@
+#include "accel/result_report.h"
+
+#include "core/endpoints.h"
+#include "core/http_client.h"
+
+namespace accel {
+
+void SubmitResultReport(std::string_view account, std::string_view serverIp, int gid, int accelKind,
+                        std::string_view tunnelWord, int loginService) {
+  const std::optional<std::string> url =
+      core::endpoints::ResultReport(account, serverIp, gid, accelKind, tunnelWord, loginService);
+  if (url) core::FireAndForget(core::endpoints::kReportAgent, *url);
+}
+
+}  // namespace accel

@@ -1,0 +1,66 @@
+// The run's surroundings in tests: the engine library in its temporary installation (the
+// process in a network namespace of its own, the scaled clock at a fifth), the scripted
+// dialer playing the nodes, the reference service recording the reports, a node lookup of
+// fixed records and a recording main panel.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "accel/acceleration_run.h"
+#include "catalogue/node_lists.h"
+#include "core/user_settings.h"
+#include "installed_engine.h"
+#include "pages/client_state.h"
+#include "recording_panel.h"
+#include "testing/reference_service.h"
+#include "testing/temp_dir.h"
+
+namespace accel_test {
+
+inline constexpr const char* kNodeA = "198.18.64.1";
+inline constexpr const char* kNodeB = "198.18.64.2";
+inline constexpr const char* kAccount = "demo@kestro.example";
+
+class RunTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Stops the engine and waits until its connections and disconnect commands are gone.
+  static void StopAndWaitIdle();
+  // Between the cases of a test: the engine idle, the installation emptied.
+  static void StartOver() {
+    StopAndWaitIdle();
+    engine_test::ResetInstallation();
+  }
+  // The entries the dialer was asked to dial for `server`, in order.
+  static std::vector<std::string> DialedEntries(const std::string& server);
+  // The modes of the engine's start calls since the run began, as the engine logs them
+  // (mode + 1: "1" is IKEv2, "2" L2TP, "3" PPTP).
+  static std::vector<std::string> StartedModes();
+
+  // The run's context showing on `panel`.
+  accel::RunContext ContextFor(RecordingPanel& panel) {
+    return accel::RunContext{state_, kGames, nodes_, kAccount, "demo1234", settings_, panel};
+  }
+
+  static const catalogue::GameCatalogue kGames;
+
+  catalogue::CMyCallBack results_;
+  catalogue::CPingThread pinger_;
+  catalogue::NodeLists nodes_;
+  pages::ClientState state_;
+  RecordingPanel panel_;
+  core::UserSettings settings_;
+  testing_support::TempDir scratch_;
+  testing_support::ReferenceService service_{testing_support::DefaultFixtures(), scratch_.path() / "records.jsonl"};
+  accel::RunContext context_{ContextFor(panel_)};
+
+ public:
+  RunTest();
+};
+
+}  // namespace accel_test
