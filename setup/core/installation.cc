@@ -1,6 +1,7 @@
 #include "setup/installation.h"
 
 #include "common/build_settings.h"
+#include "common/folder_names.h"
 #include "common/shell_folders.h"
 #include "core/endpoints.h"
 #include "platform/clock.h"
@@ -18,7 +19,7 @@ namespace registry = platform::registry;
 constexpr const char* kMenuFolder = "\\Kestro 3.0";
 
 void SetSkinHidden(const std::string& installPath, bool hidden) {
-  std::string skin = installPath + "\\skin";
+  std::string skin = common::ChildPathIgnoringCase(installPath, "skin");
   std::uint32_t attributes = fs::GetAttributes(skin);
   if (attributes == fs::kInvalidAttributes) return;
   bool isHidden = (attributes & fs::kAttributeHidden) != 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "common/folder_names.h"
 #include "common/shell_folders.h"
 #include "common/text.h"
 #include "core/endpoints.h"
@@ -123,7 +124,7 @@ RemovalOutcome RemoveInstallation() {
   outcome.verdict = CheckInstallationFolder(outcome.folder);
   // The read-only mark is cleared only inside a folder of ours: an unreadable value never
   // sends the removal to the current folder.
-  std::string skin = outcome.folder + "\\skin";
+  std::string skin = common::ChildPathIgnoringCase(outcome.folder, "skin");
   if (outcome.verdict == FolderVerdict::Ours && skin.size() <= kMaxSkinPath) {
     std::uint32_t attributes = fs::GetAttributes(skin);
     if (attributes != fs::kInvalidAttributes && (attributes & fs::kAttributeReadOnly) != 0) {

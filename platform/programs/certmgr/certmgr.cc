@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "file_io.h"
+#include "host_path.h"
 #include "ikev2/trusted_roots.h"
 
 namespace {
@@ -37,7 +38,8 @@ int main(int argc, char** argv) {
       !SameWord(argv[5], "localMachine") || !SameWord(argv[6], "AuthRoot")) {
     return Usage();
   }
-  auto bytes = platform::linux_host::ReadWholeFile(argv[2]);
+  // The system names the file with its own path ("C:\\...", "Z:\\opt\\..."); a host path passes unchanged.
+  auto bytes = platform::linux_host::ReadWholeFile(platform::linux_host::HostPath(argv[2]));
   if (!bytes || bytes->size() > ikev2::kMaxCertificate) {
     std::fprintf(stderr, "certmgr: cannot read the certificate %s\n", argv[2]);
     return 1;
