@@ -44,6 +44,7 @@ std::string Window::WindowClassName() const { return "KestroWindow"; }
 std::uint32_t Window::ClassStyle() const { return 0; }
 std::string Window::SkinFolder() const { return platform::fs::InstallDirectory() + "Skin"; }
 std::string Window::SkinFile() const { return {}; }
+std::string Window::SkinText() const { return {}; }
 void Window::InitWindow() {}
 void Window::OnNotify(const Notification&) {}
 void Window::OnFinalMessage() {}
@@ -160,9 +161,10 @@ bool Window::Create(Window* owner, std::string_view title, std::uint32_t style, 
 
 bool Window::BuildSkin() {
   const std::string file = SkinFile();
-  if (file.empty()) return true;
+  const std::string text = file.empty() ? SkinText() : std::string();
+  if (file.empty() && text.empty()) return true;
   std::string error;
-  std::optional<WindowSkin> skin = LoadSkin(SkinFolder(), file, error);
+  std::optional<WindowSkin> skin = file.empty() ? ParseSkin(text, error) : LoadSkin(SkinFolder(), file, error);
   if (!skin || skin->root == nullptr) return false;
   skin_ = std::move(*skin);
   TreeLock lock(TreeMutex());

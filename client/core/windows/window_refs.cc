@@ -1,6 +1,7 @@
 #include "core/window_refs.h"
 
 #include <array>
+#include <atomic>
 #include <mutex>
 #include <utility>
 
@@ -11,10 +12,9 @@ namespace core {
 namespace {
 
 struct Registry {
-  std::array<std::atomic<ui::Window*>, 4> refs{};
+  std::array<std::atomic<ui::Window*>, 2> refs{};
   std::mutex mutex;  // kept
   std::vector<std::unique_ptr<ui::Window>> kept;
-  std::atomic<bool> drawerOpen{false};
   std::mutex signInMutex;  // record
   SignInRecord record;
 };
@@ -45,19 +45,16 @@ ui::Window* AdoptWindow(WindowRole role, std::unique_ptr<ui::Window> window) {
   return adopted;
 }
 
-void ReleaseWindows() {
-  Registry& registry = Windows();
-  for (auto& ref : registry.refs) ref.store(nullptr);
-  std::vector<std::unique_ptr<ui::Window>> kept;
+void CloseWindows() {
+  std::vector<ui::Window*> windows;
   {
+    Registry& registry = Windows();
     std::lock_guard<std::mutex> lock(registry.mutex);
-    kept.swap(registry.kept);
+    for (const auto& kept : registry.kept) windows.push_back(kept.get());
   }
-  // Owned windows first: the newest were created last, under their owners.
-  while (!kept.empty()) kept.pop_back();
+  // Owned windows were created after their owners.
+  for (auto it = windows.rbegin(); it != windows.rend(); ++it) (*it)->Close(0);
 }
-
-std::atomic<bool>& DrawerOpenFlag() { return Windows().drawerOpen; }
 
 SignInRecord SignedIn() {
   Registry& registry = Windows();

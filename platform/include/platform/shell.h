@@ -22,6 +22,12 @@ enum class Folder {
 // the user has no home folder. Any thread.
 std::string SpecialFolder(Folder folder);
 
+// Writes the user's special folders where the system's programs read them: the "Desktop"
+// and "Programs" values of HKEY_CURRENT_USER's
+// "Software\Microsoft\Windows\CurrentVersion\Explorer\Shell Folders" key, which the
+// system keeps itself and this host's desktop does not. Failures are ignored. Any thread.
+void PublishShellFolders();
+
 // Creates or replaces the shortcut `linkPath` ("X.lnk": the desktop entry "X.desktop" in the
 // same folder, named X) that starts the program `target` ("X.exe" names the executable X)
 // in `workingDirectory`. Paths are

@@ -45,8 +45,11 @@ class Window : public ControlHost, private NativeWindowDelegate, private LoopCli
   virtual std::uint32_t ClassStyle() const;
   // The folder of the skin file and its images (host path); the install folder's "Skin".
   std::string SkinFolder() const override;
-  // The skin file inside SkinFolder(); empty: a window without a skin.
+  // The skin file inside SkinFolder(); empty: the skin of SkinText, if any.
   virtual std::string SkinFile() const;
+  // A skin carried by the window class itself as UTF-8 XML, for a window that must show
+  // even when the skin files are missing; used when SkinFile is empty. Empty: no skin.
+  virtual std::string SkinText() const;
   // After the skin is built and attached: the place to look controls up.
   virtual void InitWindow();
   // A control's notification, on the UI thread, without the tree lock.

@@ -1,15 +1,15 @@
-// The client's four windows, referenced process-wide (home frame, login window, drawer, main
-// panel), the record of the signed-in account, and the two process-level actions the pages
-// call: switch user and quit.
+// The client's windows referenced process-wide: the home frame and the login window here,
+// the drawer and the main panel in pages/panels.h. Also the record of the signed-in account,
+// and the two process-level actions the pages call: switch user and quit.
 //
 // A reference is null until its window is created and is replaced when a window of the same
 // kind is created again. Closing a window neither clears its reference nor frees its object:
-// the restore thread reads the references from outside the UI thread, so every adopted window
-// object stays allocated until ReleaseWindows at the end of the program (showing or raising a
+// the restore thread and other workers read the references from outside the UI thread, so
+// every adopted window object stays allocated until the process ends (showing or raising a
 // closed window does nothing). Any thread may read a reference.
 #pragma once
 
-#include <atomic>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,7 +20,7 @@ class Window;
 
 namespace core {
 
-enum class WindowRole { HomeFrame, Login, Drawer, MainPanel };
+enum class WindowRole { HomeFrame, Login };
 
 // The window of this role; null before the first one is created.
 ui::Window* WindowRef(WindowRole role);
@@ -31,18 +31,14 @@ T* WindowAs(WindowRole role) {
   return static_cast<T*>(WindowRef(role));
 }
 
-// Makes `window` the window of `role` and keeps the object until ReleaseWindows; the object
-// it replaces is kept too. Answers the adopted window. Call it on the UI thread, before or
-// right after creating the window.
+// Makes `window` the window of `role` and keeps the object until the process ends; the
+// object it replaces is kept too. Answers the adopted window. Call it on the UI thread, before
+// or right after creating the window.
 ui::Window* AdoptWindow(WindowRole role, std::unique_ptr<ui::Window> window);
 
-// Destroys every adopted window object and clears the references. The UI thread, after its
+// Closes every adopted window, newest first (the objects stay). The UI thread, after its
 // message loop has ended.
-void ReleaseWindows();
-
-// The main panel's `drawerOpen` flag: set while the drawer is slid out. Kept here so that the
-// restore thread can show the drawer without knowing the panel's class.
-std::atomic<bool>& DrawerOpenFlag();
+void CloseWindows();
 
 // The account that signed in last, for the rest of the run.
 struct SignInRecord {

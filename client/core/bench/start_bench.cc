@@ -1,0 +1,232 @@
+// Start-up of the client beside a bare GTK 3 window under one Xvfb of its own: the time from
+// starting each program until its window shows painted (a pixel of its content is drawn),
+// the peak resident memory by then, and the client's CPU use over 10 s with the login window
+// open. Medians of a few alternating runs. Prints figures; asserts nothing.
+//
+// The client runs as root (it requires administrator rights) inside a temporary system root
+// and home, with no reachable service, so it touches nothing of this machine.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRuns = 5;
+constexpr int kIdleSeconds = 10;
+
+double NowMs() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
+}
+
+void SleepMs(int ms) {
+  timespec pause{ms / 1000, (ms % 1000) * 1000000L};
+  ::nanosleep(&pause, nullptr);
+}
+
+pid_t Start(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  for (const std::string& entry : environment) ::putenv(const_cast<char*>(entry.c_str()));
+  std::vector<char*> args;
+  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  args.push_back(nullptr);
+  ::execvp(args[0], args.data());
+  ::_exit(127);
+}
+
+void Stop(pid_t pid) {
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+}
+
+// The viewable top-level window titled `title` (UTF-8), searched through the whole tree.
+Window FindViewable(Display* display, Window under, const std::string& title) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, under, &root, &parent, &children, &count)) return 0;
+  Window found = 0;
+  for (unsigned i = 0; i < count && found == 0; ++i) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+    XTextProperty name;
+    if (XGetWMName(display, children[i], &name) && name.value != nullptr) {
+      char** list = nullptr;
+      int n = 0;
+      if (Xutf8TextPropertyToTextList(display, &name, &list, &n) >= Success && n > 0 && title == list[0]) {
+        found = children[i];
+      }
+      if (list != nullptr) XFreeStringList(list);
+      XFree(name.value);
+    }
+    if (found == 0) found = FindViewable(display, children[i], title);
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+// The pixel at (x, y) of the window, 0xRRGGBB.
+unsigned long PixelOf(Display* display, Window window, int x, int y) {
+  XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+  if (image == nullptr) return 0;
+  unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+  XDestroyImage(image);
+  return pixel;
+}
+
+long PeakKb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmHWM:")) return std::atol(line.c_str() + 6);
+  }
+  return 0;
+}
+
+// User and system CPU time of the process and all its threads, in clock ticks.
+long CpuTicks(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  const std::size_t close = text.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  long utime = 0, stime = 0;
+  for (int index = 3; fields >> field; ++index) {
+    if (index == 14) utime = std::atol(field.c_str());
+    if (index == 15) {
+      stime = std::atol(field.c_str());
+      break;
+    }
+  }
+  return utime + stime;
+}
+
+struct Sample {
+  double ms = 0;
+  long peakKb = 0;
+};
+
+// Starts the program and waits until its window titled `title` shows pixel (x, y) painted as
+// `painted` says; leaves it running in `pid`.
+bool MeasureStart(Display* display, const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                  const std::string& title, const std::function<bool(unsigned long)>& painted, Sample& sample,
+                  pid_t& pid) {
+  const double start = NowMs();
+  pid = Start(argv, environment);
+  while (NowMs() - start < 20000) {
+    Window window = FindViewable(display, DefaultRootWindow(display), title);
+    if (window != 0 && painted(PixelOf(display, window, 12, 12))) {
+      sample.ms = NowMs() - start;
+      sample.peakKb = PeakKb(pid);
+      return true;
+    }
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) return false;
+    SleepMs(2);
+  }
+  return false;
+}
+
+Sample Median(std::vector<Sample> samples) {
+  Sample median;
+  std::sort(samples.begin(), samples.end(), [](auto& a, auto& b) { return a.ms < b.ms; });
+  median.ms = samples[samples.size() / 2].ms;
+  std::sort(samples.begin(), samples.end(), [](auto& a, auto& b) { return a.peakKb < b.peakKb; });
+  median.peakKb = samples[samples.size() / 2].peakKb;
+  return median;
+}
+
+bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+
+}  // namespace
+
+int main() {
+  if (::geteuid() != 0) {
+    std::fprintf(stderr, "skipped: the client needs administrator rights (run as root)\n");
+    return 0;
+  }
+  char folderTemplate[] = "/tmp/kestro-client-bench-XXXXXX";
+  if (::mkdtemp(folderTemplate) == nullptr) return 1;
+  const std::string folder = folderTemplate;
+
+  std::string display;
+  pid_t server = -1;
+  for (int n = 500 + static_cast<int>(::getpid() % 400); n < 1000 && server < 0; ++n) {
+    if (Exists("/tmp/.X11-unix/X" + std::to_string(n)) || Exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+    display = ":" + std::to_string(n);
+    server = Start({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {});
+    for (int round = 0; round < 400 && !Exists("/tmp/.X11-unix/X" + std::to_string(n)); ++round) SleepMs(25);
+  }
+  Display* x = server > 0 ? XOpenDisplay(display.c_str()) : nullptr;
+  if (x == nullptr) {
+    std::fprintf(stderr, "Xvfb could not be started\n");
+    if (server > 0) Stop(server);
+    return 1;
+  }
+
+  const std::vector<std::string> environment{
+      "DISPLAY=" + display, "KESTRO_SYSTEM_ROOT=" + folder + "/root", "HOME=" + folder + "/home",
+      "XDG_CONFIG_HOME=" + folder + "/home/.config", "KESTRO_WEB_HOST=127.0.0.1:9",
+      "KESTRO_CONTROL_HOST=127.0.0.1:9"};
+  std::filesystem::create_directories(folder + "/root");
+  std::filesystem::create_directories(folder + "/home");
+  const std::string loginTitle = "Kestro联机加速器 3.0.1   ";
+  // The login window's header band (Night, #14213D) drawn at (12, 12); the bare window's
+  // background (anything but the empty screen's black).
+  auto loginPainted = [](unsigned long pixel) { return pixel == 0x14213D; };
+  auto barePainted = [](unsigned long pixel) { return pixel != 0; };
+
+  std::vector<Sample> client, bare;
+  double idlePercent = -1;
+  bool ok = true;
+  for (int run = 0; run < kRuns && ok; ++run) {
+    Sample c, b;
+    pid_t pid = -1;
+    ok = MeasureStart(x, {KESTRO_PROGRAM}, environment, loginTitle, loginPainted, c, pid);
+    if (ok && run == 0) {
+      SleepMs(2000);  // the update check and the machine's duties settle first
+      const long before = CpuTicks(pid);
+      SleepMs(kIdleSeconds * 1000);
+      const long used = CpuTicks(pid) - before;
+      idlePercent = 100.0 * static_cast<double>(used) / static_cast<double>(::sysconf(_SC_CLK_TCK)) / kIdleSeconds;
+    }
+    if (pid > 0) Stop(pid);
+    std::filesystem::remove_all(folder + "/root");
+    std::filesystem::create_directories(folder + "/root");
+    ok = ok && MeasureStart(x, {KESTRO_START_BARE}, {"DISPLAY=" + display}, "Kestro", barePainted, b, pid);
+    if (pid > 0) Stop(pid);
+    client.push_back(c);
+    bare.push_back(b);
+  }
+  XCloseDisplay(x);
+  Stop(server);
+  std::filesystem::remove_all(folder);
+  if (!ok) {
+    std::fprintf(stderr, "a program did not show its window\n");
+    return 1;
+  }
+  const Sample c = Median(client), b = Median(bare);
+  std::printf("client start-up under Xvfb, median of %d runs (goals: 1.5 x the bare time, 2 x its memory, idle 1%%)\n",
+              kRuns);
+  std::printf("  Kestro to login window painted: %8.1f ms  %8ld KB peak\n", c.ms, c.peakKb);
+  std::printf("  bare GTK 3 window painted:      %8.1f ms  %8ld KB peak   ratio %5.2f x  %5.2f x\n", b.ms, b.peakKb,
+              c.ms / b.ms, static_cast<double>(c.peakKb) / static_cast<double>(b.peakKb));
+  std::printf("  Kestro idle with the login window open: %.2f %% of one core over %d s\n", idlePercent, kIdleSeconds);
+  return 0;
+}

@@ -1,0 +1,110 @@
+#include "windows/entry.h"
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+#include "catalogue/catalogue.h"
+#include "catalogue/process_catalogue.h"
+#include "core/window_refs.h"
+#include "engine/dialnet.h"
+#include "machine/machine_duties.h"
+#include "machine/service_starter.h"
+#include "pages/drawer_dialog.h"
+#include "pages/panels.h"
+#include "pages/second_dialog.h"
+#include "platform/clock.h"
+#include "platform/elevation.h"
+#include "platform/fs.h"
+#include "platform/services.h"
+#include "platform/shell.h"
+#include "windows/home_frame.h"
+#include "windows/message_dialog.h"
+
+namespace core {
+namespace {
+
+constexpr std::uint32_t kRestorePollMs = 50;
+
+std::atomic<bool> ending{false};
+
+void BringToFront(ui::Window& window) {
+  window.SetTopmost(true);
+  window.SetTopmost(false);
+}
+
+// Another start asked this instance to come to the front.
+void RestoreWindows() {
+  pages::CSecondDialog* panel = pages::MainPanel();
+  pages::CDrawerDialog* drawer = pages::Drawer();
+  ui::Window* login = WindowRef(WindowRole::Login);
+  if (panel != nullptr) {
+    if (drawer != nullptr && panel->drawerOpen == 1) drawer->Show(true, false);
+    panel->Show(true, true);
+  } else if (login != nullptr) {
+    // Before a sign-in the drawer already exists, hidden: the login window is what the user
+    // must see.
+    login->Show(true, true);
+  }
+  if (ui::Window* frame = WindowRef(WindowRole::HomeFrame)) RaiseWindow(*frame);
+  if (panel != nullptr && drawer != nullptr) {
+    BringToFront(*drawer);
+    BringToFront(*panel);
+  } else if (login != nullptr) {
+    BringToFront(*login);
+  }
+}
+
+void CertificateAndRestore(std::string installDirectory) {
+  AddNodeCertificate(installDirectory);
+  while (!ending) {
+    if (TakeRestoreRequest()) RestoreWindows();
+    platform::clock::Sleep(kRestorePollMs);
+  }
+}
+
+void PrepareMachine(std::string installDirectory) {
+  catalogue::ProcessNodeCatalogue().StartExpiryThreads();
+  catalogue::ProcessNodeLists();
+  platform::shell::PublishShellFolders();
+  CreateShortcutsOnce(installDirectory);
+  ISWIN1064();
+  if (std::unique_ptr<platform::services::Manager> manager = platform::services::OpenManager()) {
+    StartNeededServices(*manager);
+  }
+}
+
+}  // namespace
+
+int KestroMain() {
+  if (!platform::elevation::IsElevated()) {
+    if (platform::elevation::RelaunchElevated() == platform::elevation::Relaunch::Started) return 0;
+    ShowMessage(nullptr, "Kestro联机加速器",
+                "Kestro需要管理员权限才能运行：它要启动系统服务、添加证书、修改路由表。请以管理员（root）身份启动Kestro。");
+    return 1;
+  }
+  const std::string installDirectory = platform::fs::InstallDirectory();
+  if (const std::uint64_t running = RequestRestoreOfRunningInstance()) {
+    const int code = static_cast<int>(running & 0x7FFFFFFF);
+    return code != 0 ? code : 1;
+  }
+  std::thread(PrepareMachine, installDirectory).detach();
+  std::thread restore(CertificateAndRestore, installDirectory);
+
+  auto created = std::make_unique<CFrameWnd>("HomeWnd.xml");
+  CFrameWnd* frame = created.get();
+  AdoptWindow(WindowRole::HomeFrame, std::move(created));
+  int code = 1;
+  if (frame->Create(nullptr, kHomeFrameTitle, kHomeFrameStyle, ui::exstyle::kWindowEdge)) {
+    code = ui::MessageLoop::ForCurrentThread()->Run();
+  } else {
+    ReportSkinError(nullptr, "HomeWnd.xml");
+  }
+  CloseWindows();
+  // The restore thread reads the windows: it ends before they do.
+  ending = true;
+  restore.join();
+  return code;
+}
+
+}  // namespace core

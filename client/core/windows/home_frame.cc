@@ -1,0 +1,154 @@
+#include "windows/home_frame.h"
+
+#include "common/triple_des.h"
+#include "core/window_refs.h"
+#include "engine/dialnet.h"
+#include "machine/machine_duties.h"
+#include "pages/drawer_dialog.h"
+#include "pages/panels.h"
+#include "pages/second_dialog.h"
+#include "platform/clock.h"
+#include "ui/menu.h"
+#include "windows/first_dialog.h"
+#include "windows/frame_messages.h"
+#include "windows/message_dialog.h"
+
+namespace core {
+namespace {
+
+constexpr const char* kLoginTitle = "Kestro联机加速器 3.0.1   ";
+// The title the tray handler looks for; no window carries it (the login window's title has
+// three more blanks), so it normally finds none.
+constexpr const char* kTrayRaiseTitle = "Kestro联机加速器 3.0.1";
+constexpr std::uint32_t kLoginStyle = ui::style::kPopup | ui::style::kVisible | ui::style::kClipSiblings |
+                                      ui::style::kClipChildren | ui::style::kCaption | ui::style::kSysMenu;
+constexpr std::uint32_t kQuitPauseMs = 500;
+constexpr std::uint32_t kMenuSettleMs = 50;
+constexpr std::uint32_t kSwitchPauseMs = 100;
+
+}  // namespace
+
+void RaiseWindow(ui::Window& window) {
+  window.ShowWindow(ui::show::kShowNormal);
+  window.SetTopmost(true);
+  window.SetTopmost(false);
+}
+
+CFrameWnd::CFrameWnd(std::string skinFile) : skinFile_(std::move(skinFile)) {}
+
+CFrameWnd::~CFrameWnd() = default;
+
+std::string CFrameWnd::WindowClassName() const { return "DesktopMainWnd"; }
+
+std::string CFrameWnd::SkinFile() const { return skinFile_; }
+
+void CFrameWnd::InitWindow() {
+  CenterWindow();
+  trayIcon_ = ui::WindowTrayIcon::Create(*this);
+}
+
+void CFrameWnd::OnNotify(const ui::Notification& notification) {
+  if (notification.type == "windowinit") CreateLoginWindow();
+}
+
+void CFrameWnd::CreateLoginWindow() {
+  auto created = std::make_unique<CFirstDialog>("LoginWnd.xml", this);
+  CFirstDialog* login = created.get();
+  if (!login->Create(this, kLoginTitle, kLoginStyle, ui::exstyle::kWindowEdge)) {
+    ReportSkinError(nullptr, "LoginWnd.xml");
+    ui::MessageLoop::ForCurrentThread()->Quit(1);
+    return;
+  }
+  AdoptWindow(WindowRole::Login, std::move(created));
+  login->CenterWindow();
+  login->Show(true, true);
+  // The cipher of the settings file; loaded once for the process (a failure shows later as
+  // settings that cannot be read).
+  common::LoadTripleDes();
+}
+
+std::intptr_t CFrameWnd::HandleCustomMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam,
+                                             bool& handled) {
+  handled = false;
+  if (message == ui::msg::kMenuClick) {
+    if (wParam != 0) OnMenuItem(*reinterpret_cast<const std::string*>(wParam));
+  } else if (message == kSwitchUserMessage) {
+    SwitchUserNow();
+  } else if (message == kQuitMessage) {
+    QuitNow();
+  } else if (message == ui::msg::kNcRButtonUp) {
+    // Nothing: the frame has no system menu to show.
+  } else if (message == ui::msg::kTrayIcon) {
+    switch (static_cast<std::uint32_t>(lParam)) {
+      case ui::msg::kLButtonDblClk:
+        OpenMainPanel();
+        break;
+      case ui::msg::kLButtonDown:
+        ShowWindow(ui::show::kShow);
+        OpenMainPanel();
+        OpenTrayMenu("Menu_Show.xml");
+        break;
+      case ui::msg::kRButtonUp:
+        OpenTrayMenu("Menu_Tray.xml");
+        break;
+      default:
+        break;
+    }
+  }
+  return 0;
+}
+
+void CFrameWnd::OnMenuItem(const std::string& item) {
+  if (item == "退出") {
+    QuitNow();
+  } else if (item == "切换用户") {
+    SwitchUserNow();
+  } else if (item == "打开主面板") {
+    OpenMainPanel();
+  }
+}
+
+void CFrameWnd::OpenMainPanel() {
+  if (pages::CSecondDialog* panel = pages::MainPanel()) {
+    if (pages::CDrawerDialog* drawer = pages::Drawer()) drawer->Show(true, false);
+    panel->Show(true, true);
+  } else if (ui::Window* login = WindowRef(WindowRole::Login)) {
+    login->Show(true, true);
+  }
+  ui::Window* raised = ui::FindWindowByTitle(kTrayRaiseTitle);
+  Show(raised != nullptr, false);
+  if (raised != nullptr) {
+    raised->SetTopmost(true);
+    raised->SetTopmost(false);
+  }
+}
+
+void CFrameWnd::OpenTrayMenu(const char* skinFile) {
+  // The UI framework does not tell the pointer's position yet: the menu opens at its default
+  // place.
+  ui::OpenMenu(*this, skinFile, kDefaultMenuPoint, {});
+  PostMessage(0);
+  platform::clock::Sleep(kMenuSettleMs);
+}
+
+void CFrameWnd::SwitchUserNow() {
+  StopAcceleration();
+  StopAcceleration();
+  if (pages::MainPanel() != nullptr || pages::Drawer() != nullptr) pages::ClosePanels();
+  auto* login = static_cast<CFirstDialog*>(WindowRef(WindowRole::Login));
+  if (login == nullptr) return;
+  login->Show(true, true);
+  login->RefreshAccountList();
+  login->ResetForm();
+  platform::clock::Sleep(kSwitchPauseMs);
+  login->CreateDrawer();
+}
+
+void CFrameWnd::QuitNow() {
+  StopAcceleration();
+  StopAcceleration();
+  platform::clock::Sleep(kQuitPauseMs);
+  ui::MessageLoop::ForCurrentThread()->Quit(0);
+}
+
+}  // namespace core

@@ -1,0 +1,4 @@
+// Kestro.exe: the client program.
+#include "windows/entry.h"
+
+int main() { return core::KestroMain(); }
