@@ -39,7 +39,7 @@ void RestoreWindows() {
   pages::CDrawerDialog* drawer = pages::Drawer();
   ui::Window* login = WindowRef(WindowRole::Login);
   if (panel != nullptr) {
-    if (drawer != nullptr && panel->drawerOpen == 1) drawer->Show(true, false);
+    if (drawer != nullptr && DrawerOpenFlag().load()) drawer->Show(true, false);
     panel->Show(true, true);
   } else if (login != nullptr) {
     // Before a sign-in the drawer already exists, hidden: the login window is what the user
@@ -85,8 +85,9 @@ int KestroMain() {
   }
   const std::string installDirectory = platform::fs::InstallDirectory();
   if (const std::uint64_t running = RequestRestoreOfRunningInstance()) {
+    // The handle as the exit code; the host keeps its low byte, which must not read as success.
     const int code = static_cast<int>(running & 0x7FFFFFFF);
-    return code != 0 ? code : 1;
+    return (code & 0xFF) != 0 ? code : 1;
   }
   std::thread(PrepareMachine, installDirectory).detach();
   std::thread restore(CertificateAndRestore, installDirectory);

@@ -15,6 +15,7 @@ struct Registry {
   std::array<std::atomic<ui::Window*>, 2> refs{};
   std::mutex mutex;  // kept
   std::vector<std::unique_ptr<ui::Window>> kept;
+  std::atomic<bool> drawerOpen{false};
   std::mutex signInMutex;  // record
   SignInRecord record;
 };
@@ -55,6 +56,20 @@ void CloseWindows() {
   // Owned windows were created after their owners.
   for (auto it = windows.rbegin(); it != windows.rend(); ++it) (*it)->Close(0);
 }
+
+void ReleaseWindows() {
+  Registry& registry = Windows();
+  for (auto& ref : registry.refs) ref.store(nullptr);
+  std::vector<std::unique_ptr<ui::Window>> kept;
+  {
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    kept.swap(registry.kept);
+  }
+  // Owned windows were created after their owners.
+  while (!kept.empty()) kept.pop_back();
+}
+
+std::atomic<bool>& DrawerOpenFlag() { return Windows().drawerOpen; }
 
 SignInRecord SignedIn() {
   Registry& registry = Windows();

@@ -9,6 +9,7 @@
 // closed window does nothing). Any thread may read a reference.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -39,6 +40,14 @@ ui::Window* AdoptWindow(WindowRole role, std::unique_ptr<ui::Window> window);
 // Closes every adopted window, newest first (the objects stay). The UI thread, after its
 // message loop has ended.
 void CloseWindows();
+
+// Destroys every adopted window object and clears the references: for tests, which create
+// the windows again and have no worker left that reads them. The UI thread.
+void ReleaseWindows();
+
+// The main panel's `drawerOpen` flag: set while the drawer is slid out. Kept here so that the
+// restore thread can show the drawer without knowing the panel's class.
+std::atomic<bool>& DrawerOpenFlag();
 
 // The account that signed in last, for the rest of the run.
 struct SignInRecord {
