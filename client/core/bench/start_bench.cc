@@ -65,15 +65,16 @@ Window FindViewable(Display* display, Window under, const std::string& title) {
   for (unsigned i = 0; i < count && found == 0; ++i) {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
-    XTextProperty name;
-    if (XGetWMName(display, children[i], &name) && name.value != nullptr) {
-      char** list = nullptr;
-      int n = 0;
-      if (Xutf8TextPropertyToTextList(display, &name, &list, &n) >= Success && n > 0 && title == list[0]) {
-        found = children[i];
-      }
-      if (list != nullptr) XFreeStringList(list);
-      XFree(name.value);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* name = nullptr;
+    if (XGetWindowProperty(display, children[i], XInternAtom(display, "_NET_WM_NAME", False), 0, 256, False,
+                           XInternAtom(display, "UTF8_STRING", False), &type, &format, &items, &after,
+                           &name) == Success &&
+        name != nullptr) {
+      if (title == std::string(reinterpret_cast<const char*>(name), items)) found = children[i];
+      XFree(name);
     }
     if (found == 0) found = FindViewable(display, children[i], title);
   }
@@ -199,6 +200,7 @@ int main() {
     Sample c, b;
     pid_t pid = -1;
     ok = MeasureStart(x, {KESTRO_PROGRAM}, environment, loginTitle, loginPainted, c, pid);
+    if (!ok) std::fprintf(stderr, "the client did not show its login window\n");
     if (ok && run == 0) {
       SleepMs(2000);  // the update check and the machine's duties settle first
       const long before = CpuTicks(pid);
@@ -210,6 +212,7 @@ int main() {
     std::filesystem::remove_all(folder + "/root");
     std::filesystem::create_directories(folder + "/root");
     ok = ok && MeasureStart(x, {KESTRO_START_BARE}, {"DISPLAY=" + display}, "Kestro", barePainted, b, pid);
+    if (!ok) std::fprintf(stderr, "the bare window did not show\n");
     if (pid > 0) Stop(pid);
     client.push_back(c);
     bare.push_back(b);

@@ -89,6 +89,10 @@ int KestroMain() {
     const int code = static_cast<int>(running & 0x7FFFFFFF);
     return (code & 0xFF) != 0 ? code : 1;
   }
+  pages::SetSkinErrorReporter([](ui::Window* owner, std::string_view skinFile) {
+    core::ReportSkinError(owner, skinFile);
+    ui::MessageLoop::ForCurrentThread()->Quit(1);
+  });
   std::thread(PrepareMachine, installDirectory).detach();
   std::thread restore(CertificateAndRestore, installDirectory);
 

@@ -169,7 +169,7 @@ void CFirstDialog::OnWindowInit() {
 void CFirstDialog::CreateDrawer() {
   pages::CDrawerDialog& drawer = pages::CreateDrawer(*this);
   if (drawer.Native() == nullptr) {
-    ReportSkinError(this, "SlideWnd.xml");
+    core::ReportSkinError(this, "SlideWnd.xml");
     ui::MessageLoop::ForCurrentThread()->Quit(1);
   }
 }
