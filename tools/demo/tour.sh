@@ -91,14 +91,14 @@ tour_run() {
   world_keep $!
   export DISPLAY=":$n"
   tour_wait test -e "/tmp/.X11-unix/X$n" || tour_fail "Xvfb did not start on :$n"
-  "$build/tests/ui_gtk_tray_host" "$world_state/tray.txt" &
+  "$build/tests/ui_gtk_tray_host" "$world_state/tray.txt" 2>/dev/null &
   world_keep $!
   tour_wait grep -q ready "$world_state/tray.txt" 2>/dev/null || tour_fail "the stand-in notification area did not start"
 
   rm -rf "$tour_shots"
   mkdir -p "$tour_shots"
   echo "The tour signs in as $tour_account on display :$n; screenshots:"
-  KESTRO_UI=gtk world_start_client "$client"
+  KESTRO_UI=gtk world_start_client "$client" >"$tour_shots/client.log" 2>&1
 
   local login
   tour_wait tour_login_window >/dev/null || tour_fail "no login window titled \"Kestro联机加速器 3.0.1   \" appeared"
@@ -137,11 +137,12 @@ tour_run() {
   # 退出, the menu's last item: the client ends and run.sh takes the world down.
   local menu
   menu="$(tour_window_sized 108 104)" || tour_fail "the notification-area menu did not open"
+  tour_snap tray-menu-window "${menu%% *}"
   tour_click_in "$menu" 54 84
   local status=0
   tour_patience=100 tour_wait tour_client_ended || tour_fail "the client did not end on 退出"
   wait "$world_client" || status=$?
   world_client=""
-  echo "The client ended with status $status."
+  echo "The client ended with status $status; what it printed is in $tour_shots/client.log."
   return "$status"
 }

@@ -1,0 +1,299 @@
+// The client program end to end: Kestro runs in the demo world (its own network namespaces,
+// the reference service, the VPN node) on an Xvfb of the test's own with a stand-in
+// notification area, and is used as a person would: pointer and keyboard through xdotool.
+// One journey, since each step stands on the one before: sign in, the panel and its drawer,
+// dragging, the drawer's pages, a second start, switching user, and the exit.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "testing/files.h"
+#include "tests/xvfb_fixture.h"
+#include "skin_spots.h"
+#include "top_windows.h"
+
+namespace {
+
+using namespace gtk_testing;
+using client_e2e::TopWindow;
+
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+const std::string kLoginTitle = Utf8(u8"Kestro联机加速器 3.0.1   ");
+constexpr const char* kAccount = "demo@kestro.example";
+constexpr const char* kPassword = "demo1234";
+// The skins' sizes.
+constexpr int kPanelWidth = 360, kPanelHeight = 560;
+constexpr int kDrawerWidth = 382, kDrawerHeight = 480;
+constexpr int kMenuWidth = 108, kMenuHeight = 104;
+// The drawer docks at the panel's left + 358, top + 40.
+constexpr int kDockX = 358, kDockY = 40;
+// Where the stand-in notification area docks the icon (its strip starts at 600,10).
+constexpr int kTrayX = 607, kTrayY = 17;
+
+// Spots of the skins, relative to their window: the login form's fields and button; the
+// panel's caption and its "advancedset" button (the second of the two in its 20 px inset bar
+// at the page's bottom).
+struct Point {
+  int x, y;
+};
+constexpr Point kAccountField{200, 72};
+constexpr Point kPasswordField{210, 106};
+constexpr Point kLoginButton{210, 184};
+constexpr Point kPanelCaption{80, 20};
+constexpr Point kAdvancedSet{265, 532};
+// The menu's items are 32 px high below a 4 px inset.
+constexpr Point kSwitchUserItem{54, 52};
+constexpr Point kExitItem{54, 84};
+
+class ClientDemoTest : public XvfbTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(XvfbTest::SetUp());
+    if (IsSkipped()) return;
+    const std::string area = folder_.File("area.txt");
+    others_.push_back(Start({KESTRO_TRAY_HOST, area}, OnDisplay()));
+    ASSERT_TRUE(PollUntil([&] { return FileHasLine(area, "ready"); })) << "the notification area did not start";
+    ASSERT_NO_FATAL_FAILURE(StartWorld());
+    if (IsSkipped()) return;
+    windows_.emplace(display_);
+    ASSERT_TRUE(windows_->connected());
+  }
+
+  // The display goes with the fixture's X server.
+  void TearDown() override {
+    windows_.reset();
+    XvfbTest::TearDown();
+  }
+
+  // Starts the demo world with its files in the test's folder and waits until it is up; skips
+  // the test, with the world's reason, where this host cannot make it.
+  void StartWorld() {
+    const std::string state = folder_.File("world");
+    ASSERT_EQ(::mkdir(state.c_str(), 0700), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const int out = ::open((state + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int err = ::open((state + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(127);
+      ::execl(KESTRO_DEMO_WORLD, KESTRO_DEMO_WORLD, "--state", state.c_str(), nullptr);
+      ::_exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    std::optional<int> ended;
+    const bool up = PollUntil([&] {
+      int status = 0;
+      if (::waitpid(pid, &status, WNOHANG) == pid) ended = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+      return ended || LinesStartingWith(FileLines(state + ".out"), "ready ") > 0;
+    });
+    const std::string why = testing_support::ReadFileBytes(state + ".err");
+    if (ended == 77) GTEST_SKIP() << why;
+    ASSERT_FALSE(ended) << "the demo world ended with status " << *ended << ": " << why;
+    ASSERT_TRUE(up) << "the demo world did not come up: " << why;
+    others_.push_back(pid);
+    world_ = state;
+  }
+
+  // Starts Kestro inside the world's client namespace on the display.
+  pid_t StartClient() {
+    const std::string suppressions = folder_.File("leaks.supp");
+    std::ofstream(suppressions) << "leak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libgtk-3.so\n"
+                                   "leak:libgdk-3.so\nleak:libdbus-1.so\nleak:libatk-bridge-2.0.so\n"
+                                   "leak:libfontconfig.so\nleak:libpango-1.0.so\n";
+    auto environment = OnDisplay();
+    environment.emplace_back("KESTRO_UI", "gtk");
+    environment.emplace_back("LSAN_OPTIONS", "suppressions=" + suppressions);
+    return Start({KESTRO_DEMO_WORLD, "--state", world_, "--run", KESTRO_CLIENT}, environment);
+  }
+
+  std::vector<TopWindow> Shown() const { return windows_->ViewableOf(child_); }
+
+  // The client's viewable window of about `width` x `height` (a shadow may widen it), or
+  // one titled `title` when that is given.
+  std::optional<TopWindow> ShownWindow(int width, int height, const std::string& title = {}) const {
+    for (const TopWindow& window : Shown()) {
+      const bool sized = window.width >= width && window.width <= width + 24 && window.height >= height &&
+                         window.height <= height + 24;
+      if (title.empty() ? sized : window.name == title) return window;
+    }
+    return std::nullopt;
+  }
+  std::optional<TopWindow> Login() const { return ShownWindow(0, 0, kLoginTitle); }
+  std::optional<TopWindow> Panel() const { return ShownWindow(kPanelWidth, kPanelHeight); }
+  std::optional<TopWindow> Drawer() const { return ShownWindow(kDrawerWidth, kDrawerHeight); }
+
+  // The drawer, once it stands docked to the panel (its slide has ended there).
+  std::optional<TopWindow> DockedDrawer() const {
+    const std::optional<TopWindow> panel = Panel();
+    const std::optional<TopWindow> drawer = Drawer();
+    if (!panel || !drawer || drawer->x != panel->x + kDockX || drawer->y != panel->y + kDockY) return std::nullopt;
+    return drawer;
+  }
+
+  void ClickAt(const TopWindow& window, Point spot, int button = 1) {
+    ASSERT_NO_FATAL_FAILURE(Xdotool({"mousemove", std::to_string(window.x + spot.x), std::to_string(window.y + spot.y),
+                                     "click", std::to_string(button)}));
+  }
+
+  // The menu of the notification-area icon's right click, once it is open.
+  std::optional<TopWindow> OpenTrayMenu() {
+    Xdotool({"mousemove", std::to_string(kTrayX), std::to_string(kTrayY), "click", "3"});
+    std::optional<TopWindow> menu;
+    PollUntil([&] { return (menu = ShownWindow(kMenuWidth, kMenuHeight)).has_value(); });
+    return menu;
+  }
+
+  // The colour the screen shows at `spot` of `window`.
+  std::optional<std::uint32_t> ColourAt(const TopWindow& window, Point spot) const {
+    const std::optional<XwdImage> image = Screenshot();
+    if (!image) return std::nullopt;
+    return image->At(window.x + spot.x, window.y + spot.y);
+  }
+
+  // True once the drawer stands docked showing `colour` at `spot`.
+  bool DrawerShows(Point spot, std::uint32_t colour) const {
+    const std::optional<TopWindow> drawer = DockedDrawer();
+    return drawer && ColourAt(*drawer, spot) == colour;
+  }
+
+  // True once process `pid` has ended by itself with status 0.
+  static bool EndsWithStatusZero(pid_t pid) {
+    int status = -1;
+    return PollUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }) && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+  }
+
+  // A spot of a drawer page and the colour the skin paints there: inside the membership page's
+  // "Openmember" button, and on the top edge of the advanced settings page's first button
+  // (where the membership page shows its plain background).
+  struct PageSpot {
+    Point spot;
+    std::uint32_t colour;
+  };
+  std::optional<PageSpot> MembershipSpot() const {
+    const client_e2e::SkinFile skin(kSkinFolder, "SlideWnd.xml");
+    const auto button = skin.Position("Openmember");
+    const auto colour = skin.Colour("Openmember", 8, 8);
+    if (!button || !colour) return std::nullopt;
+    return PageSpot{{button->left + 8, button->top + 8}, *colour};
+  }
+  std::optional<PageSpot> AdvancedSpot() const {
+    const client_e2e::SkinFile skin(kSkinFolder, "SlideWnd.xml");
+    const auto list = skin.ContainerPosition("加速日志", "VerticalLayout");
+    const auto colour = skin.Colour("加速日志", 170, 0);
+    if (!list || !colour) return std::nullopt;
+    return PageSpot{{list->left + 170, list->top}, *colour};
+  }
+
+  const std::string kSkinFolder = std::filesystem::path(KESTRO_CLIENT).parent_path() / "Skin";
+  std::string world_;
+  std::optional<client_e2e::TopWindows> windows_;
+};
+
+TEST_F(ClientDemoTest, SignInPanelAndDrawerSecondStartSwitchUserAndExit) {
+  child_ = StartClient();
+  ASSERT_GT(child_, 0);
+
+  // The login window, by its exact title.
+  std::optional<TopWindow> login;
+  ASSERT_TRUE(PollUntil([&] { return (login = Login()).has_value(); }))
+      << "no window titled exactly \"" << kLoginTitle << "\" appeared";
+
+  // The form is usable once the update check has ended: 登录 is drawn enabled (the page
+  // starts below the window's 40 px header).
+  const client_e2e::SkinFile loginSkin(kSkinFolder, "LoginWnd.xml");
+  const auto loginButton = loginSkin.Position("login");
+  const auto enabled = loginSkin.Colour("login", 8, 8);
+  ASSERT_TRUE(loginButton && enabled) << "LoginWnd.xml lacks the login button or its image";
+  EXPECT_TRUE(PollUntil([&] { return ColourAt(*login, {loginButton->left + 8, 40 + loginButton->top + 8}) == *enabled; },
+                        kScreenPollRounds))
+      << "登录 was never enabled: the update check did not end";
+
+  // Sign in as a person would: click the field, type, click 登录.
+  ASSERT_NO_FATAL_FAILURE(ClickAt(*login, kAccountField));
+  ASSERT_NO_FATAL_FAILURE(Xdotool({"type", "--delay", "30", kAccount}));
+  ASSERT_NO_FATAL_FAILURE(ClickAt(*login, kPasswordField));
+  ASSERT_NO_FATAL_FAILURE(Xdotool({"type", "--delay", "30", kPassword}));
+  ASSERT_NO_FATAL_FAILURE(ClickAt(*login, kLoginButton));
+
+  // The login window goes, the panel comes centred, the drawer slides out beside it on the
+  // membership page.
+  std::optional<TopWindow> panel;
+  ASSERT_TRUE(PollUntil([&] { return !Login() && (panel = Panel()).has_value(); }))
+      << "after 登录 the login window should give way to the main panel";
+  EXPECT_NEAR(panel->x + panel->width / 2, kScreenWidth / 2, 1);
+  EXPECT_NEAR(panel->y + panel->height / 2, kScreenHeight / 2, 1);
+  const auto membership = MembershipSpot();
+  const auto advanced = AdvancedSpot();
+  ASSERT_TRUE(membership && advanced) << "SlideWnd.xml lacks Openmember or 加速日志, or their images";
+  EXPECT_TRUE(PollUntil([&] { return DrawerShows(membership->spot, membership->colour); }, kScreenPollRounds))
+      << "the drawer did not slide out docked on the membership page";
+
+  // Dragging the panel by its caption takes the docked drawer along.
+  const std::optional<TopWindow> before = Panel();
+  ASSERT_TRUE(before.has_value());
+  ASSERT_NO_FATAL_FAILURE(Xdotool({"mousemove", std::to_string(before->x + kPanelCaption.x),
+                                   std::to_string(before->y + kPanelCaption.y), "mousedown", "1"}));
+  ASSERT_NO_FATAL_FAILURE(Xdotool({"mousemove", std::to_string(before->x + kPanelCaption.x + 40),
+                                   std::to_string(before->y + kPanelCaption.y + 20), "mousemove",
+                                   std::to_string(before->x + kPanelCaption.x + 90),
+                                   std::to_string(before->y + kPanelCaption.y + 50), "mouseup", "1"}));
+  EXPECT_TRUE(PollUntil([&] {
+    const std::optional<TopWindow> moved = Panel();
+    return moved && moved->x == before->x + 90 && moved->y == before->y + 50 && DockedDrawer();
+  })) << "the panel should move by the drag, and the drawer follow it";
+
+  // "高级设置" once: the drawer shows the advanced settings page; twice: it slides back in.
+  ASSERT_TRUE(Panel().has_value());
+  ASSERT_NO_FATAL_FAILURE(ClickAt(*Panel(), kAdvancedSet));
+  EXPECT_TRUE(PollUntil([&] { return DrawerShows(advanced->spot, advanced->colour); }, kScreenPollRounds))
+      << "the drawer should stand out on the advanced settings page";
+  ASSERT_NO_FATAL_FAILURE(ClickAt(*Panel(), kAdvancedSet));
+  EXPECT_TRUE(PollUntil([&] { return !Drawer(); })) << "the second click should slide the drawer back in";
+
+  // A second start ends by itself at once and brings the first instance's windows to the
+  // front: raise the notification area's strip over everything first.
+  const std::vector<TopWindow> all = windows_->All();
+  const auto strip = std::find_if(all.begin(), all.end(),
+                                  [&](const TopWindow& w) { return w.viewable && w.pid != child_ && w.x == 600; });
+  if (strip != all.end()) {
+    ASSERT_NO_FATAL_FAILURE(Xdotool({"windowraise", std::to_string(strip->id)}));
+  }
+  const pid_t second = StartClient();
+  ASSERT_GT(second, 0);
+  int status = 0;
+  EXPECT_TRUE(PollUntil([&] { return ::waitpid(second, &status, WNOHANG) == second; }))
+      << "the second start should end by itself";
+  EXPECT_TRUE(PollUntil([&] {
+    const std::vector<TopWindow> stack = windows_->All();
+    const auto top = std::find_if(stack.rbegin(), stack.rend(), [](const TopWindow& w) { return w.viewable; });
+    return top != stack.rend() && top->pid == child_ && Panel() && top->id == Panel()->id;
+  })) << "the first instance's panel should come to the front";
+
+  // 切换用户 from the notification-area menu: back to the login window; the panel and drawer go,
+  // and the fresh drawer waits hidden.
+  std::optional<TopWindow> menu = OpenTrayMenu();
+  ASSERT_TRUE(menu.has_value()) << "the notification-area menu did not open";
+  ASSERT_NO_FATAL_FAILURE(ClickAt(*menu, kSwitchUserItem));
+  EXPECT_TRUE(PollUntil([&] { return Login() && !Panel() && !Drawer(); }))
+      << "切换用户 should show the login window alone";
+
+  // 退出 ends the program with status 0.
+  menu = OpenTrayMenu();
+  ASSERT_TRUE(menu.has_value()) << "the notification-area menu did not open again";
+  ASSERT_NO_FATAL_FAILURE(ClickAt(*menu, kExitItem));
+  EXPECT_TRUE(EndsWithStatusZero(child_)) << "退出 should end the client with status 0";
+  child_ = -1;
+}
+
+}  // namespace
