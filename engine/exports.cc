@@ -28,7 +28,7 @@ std::intptr_t StopAcceleration() { return engine::StopAcceleration() ? 1 : -1; }
 
 int AddRouting() { return engine::AddRoutes(); }
 
-unsigned char DeleteTable() { return engine::RemoveRoutes() ? 1 : 0; }
+unsigned char DeleteTable() { return engine::RemoveRoutes(engine::State().GetLists().login) ? 1 : 0; }
 
 void* GetUIHadle(void* window) {
   engine::State().uiHandle = window;

@@ -46,6 +46,12 @@ void RunRasDial(DialRequest request) {
   platform::ras::DialParams params = PrepareDial(request);
   const char* entryName = params.entryName.c_str();
 
+  if (attempt->Stopped()) {
+    // Stopped before it dialed: nothing to hang up, and no dialer is started for nobody.
+    Log("Mode%d 已断开. (Entry:%s)", k, entryName);
+    attempt->ApplyEndRule();
+    return;
+  }
   platform::ras::Connection connection = 0;
   long dialed = platform::ras::Dial(
       params, [attempt](std::uint32_t, std::uint32_t state, std::uint32_t error) { Notify(attempt, state, error); },

@@ -22,6 +22,6 @@ int AddRoutes() {
   return HostRouting().AddRouting(request);
 }
 
-bool RemoveRoutes() { return HostRouting().DeleteTable(State().GetLists().login); }
+bool RemoveRoutes(const AddressList& loginList) { return HostRouting().DeleteTable(loginList); }
 
 }  // namespace engine

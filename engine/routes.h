@@ -2,12 +2,15 @@
 // asked for.
 #pragma once
 
+#include "address_list.h"
+
 namespace engine {
 
 // Adds the routes of the last start call; 0 once the set-up has run.
 int AddRoutes();
 
-// Removes what the engine added; true when the route table was read and walked.
-bool RemoveRoutes();
+// Removes what the engine added, the routes to the login list's servers among them; true
+// when the route table was read and walked.
+bool RemoveRoutes(const AddressList& loginList);
 
 }  // namespace engine

@@ -5,8 +5,9 @@
 
 namespace engine {
 
-// Starts the stop thread for the attempts begun so far and returns at once: it disconnects
-// the three entries by command, ends those attempts and removes the engine's routes.
+// Starts the stop thread for what stands when it is called and returns at once: it hangs
+// up the connections of the three entries that exist now (whoever dialed them), ends the
+// attempts begun so far and removes the engine's routes with the current login list.
 // False when the thread could not start.
 bool StopAcceleration();
 

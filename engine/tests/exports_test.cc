@@ -1,6 +1,10 @@
 // The engine through its exports, with the scripted dialer playing the node.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
 #include "engine/dialnet.h"
 #include "engine_fixture.h"
 #include "platform/clock.h"
@@ -138,20 +142,83 @@ TEST_F(ExportsTest, AGameStartWaitsOneSecondFirst) {
   EXPECT_TRUE(LogHas("正在准进行游戏加速 Mode2"));
 }
 
-TEST_F(ExportsTest, StopDisconnectsEveryEntryAndHangsUpANeverConnectedDial) {
+TEST_F(ExportsTest, StopHangsUpANeverConnectedDial) {
   WriteScript(kServer, "silence\n");
   Smart(0);
   ASSERT_TRUE(WaitUntil([] { return LogHas("Mode1 拨号成功. (State:0)"); }));
   EXPECT_EQ(StopAcceleration(), 1);
   ASSERT_TRUE(WaitUntil([] { return LogHas("Mode1 已断开. (Entry:Kestro)"); }));
   EXPECT_TRUE(LogHas("Mode1 正在准备挂断连接 (Entry:Kestro)"));
-  // The stop's disconnect command may have hung up first; the engine's own hang-up then
-  // finds the connection gone, which is no failure of the stop.
+  // The stop may have hung the connection up first; the engine's own hang-up then finds it
+  // gone, which is no failure of the stop.
   EXPECT_TRUE(LogHas("Mode1 挂断连接完成 (State:"));
+}
+
+// Connections of the three entries that another program made (the console rasdial, or a
+// client that crashed) go with the stop too.
+TEST_F(ExportsTest, StopHangsUpEveryEntrysConnectionWhoeverMadeIt) {
+  WriteScript(kServer, kConnectSoon);
   for (const char* entry : {"Kestro", "Kestro_M2", "Kestro_M3"}) {
-    std::string command = std::string("cmd /c rasdial ") + entry + " /disconnect";
-    EXPECT_TRUE(WaitUntil([&] { return CommandLog().find(command) != std::string::npos; })) << command;
+    platform::ras::Entry settings;
+    settings.vpnStrategy = platform::ras::kVpnStrategyPptpOnly;
+    settings.localPhoneNumber = kServer;
+    ASSERT_EQ(platform::ras::SetEntryProperties(entry, settings), 0);
+    const std::string rasdial = (Installed().installDir / "rasdial").string() + " " + entry + " player pw >/dev/null";
+    ASSERT_EQ(std::system(rasdial.c_str()), 0) << entry;
   }
+  ASSERT_EQ(platform::ras::ActiveConnections().size(), 3u);
+  StopAcceleration();
+  EXPECT_TRUE(WaitUntil([] { return platform::ras::ActiveConnections().empty(); }));
+}
+
+TEST_F(ExportsTest, AStartRightAfterAStopConnectsAndStaysUp) {
+  WriteScript(kServer, kConnectSoon);
+  Smart(1);
+  ASSERT_TRUE(WaitUntil([] { return LogHas("连接成功建立"); }));
+  constexpr int kRounds = 5;
+  for (int round = 2; round <= kRounds + 1; ++round) {
+    SCOPED_TRACE(round);
+    StopAcceleration();
+    Smart(1);
+    ASSERT_TRUE(WaitUntil([&] { return CountOf(LogText(), "连接成功建立") == round; }));
+    ASSERT_TRUE(WaitUntil([&] { return CountOf(LogText(), "Mode2 已断开.") == round - 1; })) << "the last attempt ended";
+  }
+  // Room for anything of the stops still under way to land on the new connection.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_EQ(CountOf(LogText(), "已断开"), kRounds) << "the newest attempt is still connected";
+  EXPECT_EQ(platform::ras::ActiveConnections().size(), 1u);
+  EXPECT_EQ(Status("issuccess"), "1");
+  EXPECT_EQ(Status("Errorcode"), "missing");
+}
+
+TEST_F(ExportsTest, RepeatedAndConcurrentCallsLeaveNoDialerBehind) {
+  WriteScript(kServer, "silence\n");
+  for (int round = 0; round < 20; ++round) {
+    StopAcceleration();
+    Smart(0);
+  }
+  StopAndWaitIdle();
+  EXPECT_TRUE(WaitUntil([] { return testing_support::RunningDialers() == 0; }))
+      << testing_support::RunningDialers() << " dialers left after stop-start rounds";
+
+  std::vector<std::thread> callers;
+  for (int thread = 0; thread < 8; ++thread) {
+    callers.emplace_back([thread] {
+      for (int call = 0; call < 25; ++call) {
+        switch ((thread + call) % 5) {
+          case 0: Smart(call % 4); break;
+          case 1: StopAcceleration(); break;
+          case 2: GameAcceleration(kServer, "player", "pw", call % 3, 1, "198.18.50.0:255.255.255.0", ""); break;
+          case 3: DeleteTable(); break;
+          default: Smart(3); break;
+        }
+      }
+    });
+  }
+  for (std::thread& caller : callers) caller.join();
+  StopAndWaitIdle();
+  EXPECT_TRUE(WaitUntil([] { return testing_support::RunningDialers() == 0; }))
+      << testing_support::RunningDialers() << " dialers left after calls from many threads";
 }
 
 TEST_F(ExportsTest, ThePasswordReachesOnlyTheDialer) {

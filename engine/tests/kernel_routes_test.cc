@@ -121,5 +121,16 @@ TEST_F(KernelRoutesTest, GameSetUpSendsTheGameAndItsLoginServersThroughTheTunnel
   EXPECT_EQ(KernelRoutes(), before_) << "the stop removes the routes too";
 }
 
+TEST_F(KernelRoutesTest, AStopRemovesTheLoginRoutesOfItsOwnTimeEvenWhenAStartFollowsAtOnce) {
+  Connect(false, 0, "", "198.18.40.0:255.255.255.0");
+  EXPECT_EQ(AddRouting(), 0);
+  ASSERT_TRUE(HasRoute(KernelRoutes(), "198.18.40.0", "255.255.255.0", physical_));
+  StopAcceleration();
+  SmartAcceleration("198.18.0.9", "player", "pw", 0, 0, "198.18.41.0:255.255.255.0");
+  ASSERT_TRUE(WaitUntil([] { return LogHas("Mode1 已断开. (Entry:Kestro)"); }));
+  EXPECT_TRUE(WaitUntil([&] { return !HasRoute(KernelRoutes(), "198.18.40.0", "255.255.255.0", physical_); }))
+      << "the stop removed the login routes of the list it was called with";
+}
+
 }  // namespace
 }  // namespace engine_test

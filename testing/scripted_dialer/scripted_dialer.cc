@@ -5,7 +5,7 @@
 //   state N | error N | connected IFNAME ADDRESS | disconnected
 // A missing script reports error 868, as an unknown server name does. SIGTERM hangs up:
 // after a connection it reports "disconnected", takes its interface down and ends with 0.
-// It ignores SIGPIPE, so it outlives the program that dialed.
+// It ignores SIGPIPE; given a "caller", it hangs up when that process ends.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "dial_script.h"
+#include "ras/caller_watch.h"
+#include "ras/dialer_reports.h"
 #include "file_io.h"
 #include "platform/clock.h"
 #include "tun_interface.h"
@@ -171,6 +173,10 @@ int main(int argc, char** argv) {
   const std::string server = request["server"];
   if (folder.empty() || !IsPlainName(server)) FailWith(kErrorServerNameNotResolved);
   LogRun(folder, server, request, argc, argv);
+  if (!request["caller"].empty()) {
+    auto caller = platform::ras_host::ReadProtocolNumber(request["caller"]);
+    if (!caller || !platform::ras_host::HangUpWhenCallerEnds(static_cast<int>(*caller))) FailWith(kErrorVpnFailed);
+  }
 
   int fd = ::open((folder + "/" + server + ".script").c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) FailWith(kErrorServerNameNotResolved);

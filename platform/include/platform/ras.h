@@ -75,12 +75,19 @@ using Connection = std::uint64_t;  // 0: none
 // (message, state, error): error non-zero reports a failure and then state means nothing.
 using Notifier = std::function<void(std::uint32_t message, std::uint32_t state, std::uint32_t error)>;
 
+// Whether a connection ends with the process that dialed it (when that process ends, a
+// crash included, the connection hangs up by itself within a few seconds) or lives on, as
+// one made by the console rasdial does.
+enum class Lifetime { EndsWithCaller, Lasting };
+
 // Starts dialing the phonebook entry `params.entryName` (its VPN kind picks the dialer
 // program) with the given server and credentials, and returns at once; the notifier is
 // called on a thread of the facility for every state, until connected, failed or
 // disconnected. A dialer that cannot run answers its error number here and no notifier
-// call follows.
-long Dial(const DialParams& params, Notifier notifier, Connection& connection);
+// call follows. A dial of an entry ends the entry's earlier connection, whoever made it;
+// overlapping dials of one entry, from any processes, never leave a dialer unrecorded.
+long Dial(const DialParams& params, Notifier notifier, Connection& connection,
+          Lifetime lifetime = Lifetime::EndsWithCaller);
 
 // Ends the connection (or the dial in progress) and returns without waiting for it to go.
 long HangUp(Connection connection);

@@ -1,6 +1,9 @@
 #include "ikev2/dialer_request.h"
 
+#include <climits>
+
 #include "ras/dial_fields.h"
+#include "ras/dialer_reports.h"
 
 namespace platform::ikev2 {
 
@@ -27,6 +30,11 @@ std::optional<DialerRequest> ParseDialerRequest(std::string_view text) {
     if (space == std::string_view::npos) return std::nullopt;
     std::string_view key = line.substr(0, space);
     std::string_view value = line.substr(space + 1);
+    if (key == "caller") {
+      auto caller = ras_host::ReadProtocolNumber(value);
+      if (!caller || *caller == 0 || *caller > INT_MAX) return std::nullopt;
+      request.caller = static_cast<int>(*caller);
+    }
     for (const Field& field : fields) {
       if (key != field.key) continue;
       if (!ras_host::FitsLine(value, field.limit)) return std::nullopt;

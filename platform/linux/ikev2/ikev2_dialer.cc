@@ -34,6 +34,7 @@
 #include "ikev2/trusted_roots.h"
 #include "ikev2/vici_client.h"
 #include "platform/places.h"
+#include "ras/caller_watch.h"
 #include "ras/dial_states.h"
 
 namespace {
@@ -323,6 +324,11 @@ int main() {
   if (!request || hangUpFd < 0) {
     Explain("no readable dial request");
     Report("error 87");
+    return 1;
+  }
+  if (request->caller != 0 && !platform::ras_host::HangUpWhenCallerEnds(request->caller)) {
+    Explain("cannot watch the program that dialed");
+    Report("error " + std::to_string(kErrorDeviceDoesNotExist));
     return 1;
   }
   Dial dial(hangUpFd);

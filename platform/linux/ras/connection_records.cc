@@ -121,7 +121,11 @@ std::string RecordPath(const std::string& folder, std::string_view entryName) {
 
 bool WriteRecord(const std::string& path, const ConnectionRecord& record) {
   FolderLock lock(FolderOf(path));
-  return lock.Held() && ReplaceFile(path, Serialize(record), kRecordMode);
+  return lock.Held() && WriteRecordLocked(path, record);
+}
+
+bool WriteRecordLocked(const std::string& path, const ConnectionRecord& record) {
+  return ReplaceFile(path, Serialize(record), kRecordMode);
 }
 
 bool UpdateRecord(const std::string& path, const ConnectionRecord& owner,

@@ -29,6 +29,10 @@ std::string RecordPath(const std::string& folder, std::string_view entryName);
 // Writes the record, replacing any record of the entry. False when it cannot be written.
 bool WriteRecord(const std::string& path, const ConnectionRecord& record);
 
+// The same, for a caller that holds the folder's lock (linux_host::FolderLock of the
+// records' folder) across a longer step.
+bool WriteRecordLocked(const std::string& path, const ConnectionRecord& record);
+
 // Applies `change` to the record when it still names `owner`'s process: a later dial of the
 // entry may have replaced it. False when it does not or cannot be written.
 bool UpdateRecord(const std::string& path, const ConnectionRecord& owner,

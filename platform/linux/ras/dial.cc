@@ -7,6 +7,7 @@
 #include <climits>
 
 #include "platform/ras.h"
+#include "file_io.h"
 #include "ras/child_process.h"
 #include "ras/connection_records.h"
 #include "ras/dial_fields.h"
@@ -28,11 +29,13 @@ bool FitsRequest(const DialParams& params) {
          ras_host::FitsLine(params.domain, ras_host::kMaxDomain);
 }
 
-// What the dialer reads on its standard input; the credentials travel only here.
-std::string DialRequest(const DialParams& params, const Entry& entry, std::string_view server) {
+// What the dialer reads on its standard input; the credentials travel only here. "caller"
+// names the process whose end hangs the connection up.
+std::string DialRequest(const DialParams& params, const Entry& entry, std::string_view server, bool endsWithCaller) {
   return "entry " + params.entryName + "\nstrategy " + std::to_string(entry.vpnStrategy) +
          "\nserver " + std::string(server) + "\nuser " + params.userName + "\npassword " +
-         params.password + "\ndomain " + params.domain + "\n";
+         params.password + "\ndomain " + params.domain + "\n" +
+         (endsWithCaller ? "caller " + std::to_string(::getpid()) + "\n" : std::string());
 }
 
 std::optional<ConnectionRecord> RecordOf(Connection connection) {
@@ -58,7 +61,7 @@ long Abandon(const ras_host::Child& child) {
 
 }  // namespace
 
-long Dial(const DialParams& params, Notifier notifier, Connection& connection) {
+long Dial(const DialParams& params, Notifier notifier, Connection& connection, Lifetime lifetime) {
   connection = 0;
   if (!FitsRequest(params)) return ras_host::kErrorInvalidParameter;
   Entry entry;
@@ -71,20 +74,29 @@ long Dial(const DialParams& params, Notifier notifier, Connection& connection) {
   // A dialer whose connection could not be recorded could be neither hung up nor watched.
   if (program.empty() || !ras_host::CreateFolders(folder)) return kErrorDeviceDoesNotExist;
   std::string recordPath = ras_host::RecordPath(folder, params.entryName);
-  // A new dial of an entry replaces its earlier connection.
-  if (auto earlier = ras_host::LiveRecord(recordPath)) {
-    ras_host::TerminateIfSame(earlier->pid, earlier->startTime);
-  }
+  const std::string request = DialRequest(params, entry, server, lifetime == Lifetime::EndsWithCaller);
 
-  auto child = ras_host::StartChild({program, {}, DialRequest(params, entry, server), {}, true});
-  if (!child) return kErrorDeviceDoesNotExist;
+  std::optional<ras_host::Child> child;
   ConnectionRecord record;
-  record.pid = child->pid;
-  record.startTime = ras_host::ProcessStartTime(child->pid).value_or(0);
-  record.entryName = params.entryName;
-  if (!ras_host::WriteRecord(recordPath, record)) {
-    ::close(child->output);
-    return Abandon(*child);
+  {
+    // Ending the entry's earlier connection, starting the new dialer and recording it are
+    // one step for every process: overlapping dials never both pass the check, and no
+    // dialer is ever left without a record that names it.
+    linux_host::FolderLock lock(folder);
+    if (!lock.Held()) return kErrorDeviceDoesNotExist;
+    // A new dial of an entry replaces its earlier connection.
+    if (auto earlier = ras_host::ReadRecord(recordPath)) {
+      ras_host::TerminateIfSame(earlier->pid, earlier->startTime);
+    }
+    child = ras_host::StartChild({program, {}, request, {}, true});
+    if (!child) return kErrorDeviceDoesNotExist;
+    record.pid = child->pid;
+    record.startTime = ras_host::ProcessStartTime(child->pid).value_or(0);
+    record.entryName = params.entryName;
+    if (!ras_host::WriteRecordLocked(recordPath, record)) {
+      ::close(child->output);
+      return Abandon(*child);
+    }
   }
   if (!ras_host::WatchDialer(child->output, record, recordPath, std::move(notifier))) {
     ::close(child->output);

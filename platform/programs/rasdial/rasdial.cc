@@ -93,7 +93,7 @@ int Connect(const std::string& entryName, ras::DialParams params) {
         }
         events->arrived.Set();
       },
-      connection);
+      connection, ras::Lifetime::Lasting);
   if (error != 0) return Fail(error);
 
   const std::uint32_t start = platform::clock::TickCount();

@@ -27,6 +27,10 @@ namespace testing_support {
 std::string ConnectScript(const std::string& interfaceName, const std::string& address,
                           unsigned stepMilliseconds = 10, bool tun = false);
 
+// How many scripted dialers this process started are still running (ended ones awaiting
+// their reaping not counted).
+int RunningDialers();
+
 // The scripted dialer program, an absolute path.
 std::string ScriptedDialerPath();
 

@@ -11,8 +11,10 @@ namespace {
 
 TEST(DialerRequestTest, ReadsTheFacilitysRequest) {
   auto request = ParseDialerRequest(
-      "entry Kestro\nstrategy 7\nserver 198.18.7.1\nuser demo@kestro.example\npassword pass word \ndomain \n");
+      "entry Kestro\nstrategy 7\nserver 198.18.7.1\nuser demo@kestro.example\npassword pass word \ndomain \n"
+      "caller 4242\n");
   ASSERT_TRUE(request);
+  EXPECT_EQ(request->caller, 4242);
   EXPECT_EQ(request->entry, "Kestro");
   EXPECT_EQ(request->server, "198.18.7.1");
   EXPECT_EQ(request->password, "pass word ");  // the rest of the line, blanks and all
@@ -35,6 +37,9 @@ TEST(DialerRequestTest, RefusesIncompleteOrOverlongRequests) {
       {"overlong password", complete + "password " + std::string(ras_host::kMaxPassword + 1, 'p') + "\n"},
       {"overlong server", "entry Kestro\nuser u\nserver " + std::string(ras_host::kMaxPhoneNumber + 1, 's') + "\n"},
       {"carriage return in a value", complete + "password a\rb\n"},
+      {"caller that is no process number", complete + "caller 0\n"},
+      {"caller beyond any process number", complete + "caller 4294967295\n"},
+      {"caller with a sign", complete + "caller -1\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

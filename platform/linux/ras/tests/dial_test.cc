@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <thread>
+#include <vector>
 
 #include "platform/ras.h"
 #include "ras/connection_records.h"
@@ -203,6 +205,29 @@ TEST_F(DialTest, ANewDialOfTheEntryEndsItsEarlierConnection) {
   ASSERT_TRUE(first.WaitUntilReleased());
   ASSERT_EQ(ras::ActiveConnections().size(), 1u) << "the first dialer's end left the new record alone";
   EXPECT_EQ(ras::ActiveConnections()[0].connection, secondConnection);
+}
+
+TEST_F(DialTest, OverlappingDialsOfAnEntryLeaveOneDialerThatHangUpReaches) {
+  testing_support::WriteDialScript(places_.scripts(), kServer, "silence\n");
+  constexpr int kThreads = 8;
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<std::thread> dials;
+    for (int i = 0; i < kThreads; ++i) {
+      dials.emplace_back([] {
+        ras::Connection connection = 0;
+        ras::Dial({"Kestro", "", "player", "Pa55-word", ""}, {}, connection);
+      });
+    }
+    for (std::thread& dial : dials) dial.join();
+    // Each dial ended the one recorded before it; the record names the survivor.
+    EXPECT_TRUE(ras_testing::Eventually([] { return testing_support::RunningDialers() == 1; }))
+        << testing_support::RunningDialers() << " dialers run";
+    ASSERT_EQ(ras::ActiveConnections().size(), 1u);
+    EXPECT_EQ(ras::HangUpEntry("Kestro"), 0);
+    EXPECT_TRUE(ras_testing::Eventually([] { return testing_support::RunningDialers() == 0; }))
+        << "a dialer that no record names outlived the hang-up";
+  }
 }
 
 // A PID that no process has any more: a child that has ended and been reaped.
