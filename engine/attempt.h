@@ -29,6 +29,10 @@ class Attempt {
   bool Stopped() const { return stopped_.load(); }
   // Blocks until Stop.
   void WaitForStop() { stopEvent_.Wait(); }
+  // For the attempt timer: true when Stop came within `milliseconds`.
+  bool StoppedWithin(std::uint32_t milliseconds) {
+    return timerEvent_.Wait(milliseconds) == platform::sync::kWaitSignalled;
+  }
 
   // Signalled by the notifier on connection, error or disconnection.
   platform::sync::AutoResetEvent& DialEvent() { return dialEvent_; }
@@ -52,6 +56,7 @@ class Attempt {
   const int requestedMode_;
   const int tunnelKind_;
   platform::sync::AutoResetEvent stopEvent_;
+  platform::sync::AutoResetEvent timerEvent_;
   platform::sync::AutoResetEvent dialEvent_;
   std::atomic<bool> stopped_{false};
   std::atomic<bool> connected_{false};

@@ -6,7 +6,8 @@
 namespace engine {
 
 void RunAttemptTimer(AttemptPtr attempt, AttemptTimer timer) {
-  platform::clock::Sleep(timer.intervalMs);
+  // A stopped attempt's timer ends at once, so nothing holds the attempt past its stop.
+  if (attempt->StoppedWithin(timer.intervalMs)) return;
   if (attempt->Connected() || attempt->Stopped() || !attempt->IsCurrent()) return;
   const char* endFlag = common::status::kEndFlag;
   if (timer.number == 3) {

@@ -5,8 +5,9 @@
 namespace engine {
 
 EngineState& State() {
-  static EngineState state;
-  return state;
+  // Never destroyed: a thread still at work while the process exits never meets it gone.
+  static EngineState* state = new EngineState;
+  return *state;
 }
 
 EngineState::Lists EngineState::GetLists() const {
@@ -44,6 +45,20 @@ std::vector<AttemptPtr> EngineState::AttemptsUpTo(std::uint64_t generation) {
 }  // namespace engine
 
 namespace engine {
+
+void EngineState::MarkStoppedUpTo(std::uint64_t generation) {
+  std::uint64_t first = firstLive_.load();
+  while (first <= generation && !firstLive_.compare_exchange_weak(first, generation + 1)) {
+  }
+}
+
+bool EngineState::StoppedAttemptsRemain() const {
+  std::lock_guard lock(mutex_);
+  return std::any_of(attempts_.begin(), attempts_.end(), [](const std::weak_ptr<Attempt>& a) {
+    auto live = a.lock();
+    return live && live->Stopped();
+  });
+}
 
 bool EngineState::Idle() const {
   std::lock_guard lock(mutex_);

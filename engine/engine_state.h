@@ -43,11 +43,21 @@ class EngineState {
   // True when no attempt is alive: no dial routine or attempt timer holds one.
   bool Idle() const;
 
+  // True while a thread still holds an attempt that was stopped (it is hanging up).
+  bool StoppedAttemptsRemain() const;
+
+  // A stop has ended every attempt up to `generation`: routes they own belong to no one.
+  void MarkStoppedUpTo(std::uint64_t generation);
+  // False for an attempt a stop has ended; generation 0 (routes set up before any start)
+  // lives until the first stop.
+  bool AttemptLive(std::uint64_t generation) const { return generation >= firstLive_.load(); }
+
  private:
   mutable std::mutex mutex_;
   Lists lists_;
   std::vector<std::weak_ptr<Attempt>> attempts_;
   std::atomic<std::uint64_t> generation_{0};
+  std::atomic<std::uint64_t> firstLive_{0};
 };
 
 EngineState& State();

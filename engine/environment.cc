@@ -5,7 +5,8 @@
 namespace engine {
 
 const Environment& EngineEnvironment() {
-  static const Environment environment = [] {
+  // Never destroyed: a thread still at work while the process exits never meets it gone.
+  static const Environment& environment = *new Environment([] {
     Environment e;
     e.directory = platform::fs::InstallDirectory();
     e.settingsFile = e.directory + "user.ini";
@@ -13,7 +14,7 @@ const Environment& EngineEnvironment() {
     e.tripleDes = common::LoadTripleDes();
     e.key = common::SystemKey();
     return e;
-  }();
+  }());
   return environment;
 }
 

@@ -19,9 +19,19 @@ int AddRoutes() {
   request.routeListFile = environment.directory + "ArraySet.acl";
   request.tripleDes = environment.tripleDes;
   request.key = environment.key;
+  request.owner = state.CurrentGeneration();
+  request.ownerLive = [](std::uint64_t attempt) { return State().AttemptLive(attempt); };
   return HostRouting().AddRouting(request);
 }
 
-bool RemoveRoutes(const AddressList& loginList) { return HostRouting().DeleteTable(loginList); }
+void RemoveUnownedRoutes() {
+  HostRouting().RemoveUnownedRoutes([](std::uint64_t attempt) { return State().AttemptLive(attempt); });
+}
+
+bool RemoveRoutes(const AddressList& loginList) {
+  const bool walked = HostRouting().DeleteTable(loginList);
+  RemoveUnownedRoutes();
+  return walked;
+}
 
 }  // namespace engine

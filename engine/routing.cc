@@ -3,23 +3,33 @@
 #include "engine_log.h"
 #include "route_list_file.h"
 
+#include <optional>
+
+#include "platform/route_claims.h"
+
 namespace engine {
 namespace {
 
 namespace iphelper = platform::iphelper;
 
 constexpr std::uint32_t kUnreadable = 0xFFFFFFFF;  // what an address that does not read gives
+constexpr long kErrorAccessDenied = 5;
+constexpr long kErrorCancelled = 1223;
 constexpr const char* kHostMask = "255.255.255.255";
 constexpr const char* kPublicDns = "8.8.8.8";
 
 }  // namespace
 
 Routing& HostRouting() {
-  static Routing routing(iphelper::HostIpHelper());
-  return routing;
+  // Never destroyed: a thread still at work while the process exits never meets it gone.
+  static Routing* routing = new Routing(iphelper::HostIpHelper());
+  return *routing;
 }
 
-long Routing::AddRoute(std::string_view destination, std::string_view mask, const std::string& nextHop) {
+long Routing::AddRoute(const RoutingRequest& request, std::string_view destination, std::string_view mask,
+                       const std::string& nextHop) {
+  // A stop came meanwhile: a route added now would belong to no one.
+  if (request.ownerLive && !request.ownerLive(request.owner)) return kErrorCancelled;
   iphelper::ForwardRow row;
   row.destination = iphelper::FromDotted(destination);
   row.mask = iphelper::FromDotted(mask);
@@ -30,13 +40,37 @@ long Routing::AddRoute(std::string_view destination, std::string_view mask, cons
   long found = ip_.GetBestInterface(row.nextHop, row.interfaceIndex);
   if (found != iphelper::kSuccess) return found;
   row.type = iphelper::kRouteTypeIndirect;
-  row.protocol = iphelper::kProtocolNetMgmt;
+  row.protocol = iphelper::kOwnRouteProtocol;
   row.metrics[0] = routeMetric();
+  // Recorded before it is added: after a crash the record tells whose the route was.
+  if (!platform::route_claims::Claim(row, request.owner)) return kErrorAccessDenied;
+  const long added = ip_.CreateForwardEntry(row);
+  return added == iphelper::kRouteExists ? TakeExisting(row) : added;
+}
+
+// A route with the same destination and mask is in the way: the same route (next hop and
+// interface) counts as added; a different one is replaced only when it is ours.
+long Routing::TakeExisting(const iphelper::ForwardRow& row) {
+  std::vector<iphelper::ForwardRow> rows;
+  if (ip_.GetForwardTable(rows) != iphelper::kSuccess) return iphelper::kRouteExists;
+  std::optional<iphelper::ForwardRow> ours;
+  for (const iphelper::ForwardRow& existing : rows) {
+    if (existing.destination != row.destination || existing.mask != row.mask) continue;
+    if (existing.nextHop == row.nextHop && existing.interfaceIndex == row.interfaceIndex) return iphelper::kSuccess;
+    if (existing.protocol == iphelper::kOwnRouteProtocol && !ours) ours = existing;
+  }
+  if (!ours) return iphelper::kRouteExists;
+  if (long deleted = ip_.DeleteForwardEntry(*ours); deleted != iphelper::kSuccess) return deleted;
   return ip_.CreateForwardEntry(row);
 }
 
-bool Routing::AddWithRetry(std::string_view destination, std::string_view mask, const std::string& nextHop) {
-  return AddRoute(destination, mask, nextHop) == 0 || AddRoute(destination, mask, nextHop) == 0;
+bool Routing::AddWithRetry(const RoutingRequest& request, std::string_view destination, std::string_view mask,
+                           const std::string& nextHop) {
+  return AddRoute(request, destination, mask, nextHop) == 0 || AddRoute(request, destination, mask, nextHop) == 0;
+}
+
+int Routing::RemoveUnownedRoutes(const std::function<bool(std::uint64_t)>& attemptLive) {
+  return platform::route_claims::RemoveUnowned(ip_, attemptLive);
 }
 
 int Routing::AddRouting(const RoutingRequest& request) {
@@ -61,7 +95,7 @@ int Routing::AddListFileSet(const RoutingRequest& request) {
   const std::string tunnel = FindTunnelAddress();
   LookUpPhysicalGateway();
   for (const auto& [destination, mask] : ReadRouteListFile(request.routeListFile, request.tripleDes, request.key)) {
-    if (!AddWithRetry(destination, mask, tunnel)) return -1;
+    if (!AddWithRetry(request, destination, mask, tunnel)) return -1;
   }
   return 0;
 }
@@ -70,34 +104,35 @@ int Routing::AddLoginViaGatewaySet(const RoutingRequest& request) {
   // Keeps the game's login traffic off the tunnel; an item without a mask is one host.
   const std::string gateway = LookUpPhysicalGateway();
   for (const AddressItem& item : request.loginList) {
-    if (!AddWithRetry(item.destination(), item.mask(), gateway)) return -1;
+    if (!AddWithRetry(request, item.destination(), item.mask(), gateway)) return -1;
   }
   return 0;
 }
 
-int Routing::AddTunnelRoutes(const AddressList& list, bool onlyWithMask, const std::string& tunnel) {
+int Routing::AddTunnelRoutes(const RoutingRequest& request, const AddressList& list, bool onlyWithMask,
+                             const std::string& tunnel) {
   for (const AddressItem& item : list) {
     if (onlyWithMask && !item.HasMask()) continue;
-    if (!AddWithRetry(item.destination(), item.mask(), tunnel)) return -1;
+    if (!AddWithRetry(request, item.destination(), item.mask(), tunnel)) return -1;
   }
   return 0;
 }
 
 int Routing::AddLoginViaTunnelSet(const RoutingRequest& request) {
   LookUpPhysicalGateway();
-  return AddTunnelRoutes(request.loginList, true, FindTunnelAddress());
+  return AddTunnelRoutes(request, request.loginList, true, FindTunnelAddress());
 }
 
 int Routing::AddGameSet(const RoutingRequest& request) {
   LookUpPhysicalGateway();
   const std::string tunnel = FindTunnelAddress();
-  if (request.routingLoginFlag == 1 && AddTunnelRoutes(request.loginList, true, tunnel) != 0) return -1;
-  return AddTunnelRoutes(request.gameList, false, tunnel);
+  if (request.routingLoginFlag == 1 && AddTunnelRoutes(request, request.loginList, true, tunnel) != 0) return -1;
+  return AddTunnelRoutes(request, request.gameList, false, tunnel);
 }
 
 int Routing::AddDnsSet(const RoutingRequest& request) {
   const std::string gateway = LookUpPhysicalGateway();
-  if (request.callKind == 0 && !AddWithRetry(kPublicDns, kHostMask, gateway)) return -1;
+  if (request.callKind == 0 && !AddWithRetry(request, kPublicDns, kHostMask, gateway)) return -1;
   ReadInventory();
   const std::string tunnel = FindTunnelAddress();
   const Inventory servers = inventory();
@@ -105,8 +140,8 @@ int Routing::AddDnsSet(const RoutingRequest& request) {
     if (server == &servers.dns3 && server->View().empty()) break;
     // Unlike the other sets, a server whose route fails once ends the set after its retry,
     // whatever the retry gives.
-    if (AddRoute(server->View(), kHostMask, tunnel) != 0) {
-      AddRoute(server->View(), kHostMask, tunnel);
+    if (AddRoute(request, server->View(), kHostMask, tunnel) != 0) {
+      AddRoute(request, server->View(), kHostMask, tunnel);
       return -1;
     }
   }

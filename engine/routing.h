@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -27,6 +28,10 @@ struct RoutingRequest {
   std::string routeListFile;  // "ArraySet.acl" in the engine's folder
   common::TripleDesEntry tripleDes = nullptr;
   common::CipherKey key{};
+  // The attempt the routes are for, recorded with each route; once `ownerLive` says it is
+  // over (a stop came), nothing more is added.
+  std::uint64_t owner = 0;
+  std::function<bool(std::uint64_t)> ownerLive;
 };
 
 // The adapter inventory: six dotted texts of at most 17 characters each.
@@ -45,6 +50,10 @@ class Routing {
   // every route to 8.8.8.8. False when the route table could not be read.
   bool DeleteTable(const AddressList& loginList);
 
+  // Deletes the routes marked as ours that no live attempt owns: those of attempts that
+  // `attemptLive` says are over, and those of processes that ended (a crash).
+  int RemoveUnownedRoutes(const std::function<bool(std::uint64_t)>& attemptLive);
+
   // Lists every adapter on standard output until the first address of an adapter whose
   // description begins with "Kestro", which it remembers and returns ("" when none).
   std::string FindTunnelAddress();
@@ -60,9 +69,12 @@ class Routing {
   std::uint32_t routeMetric() const;
 
  private:
-  // 0 when the route was added; one more try follows a failure.
-  long AddRoute(std::string_view destination, std::string_view mask, const std::string& nextHop);
-  bool AddWithRetry(std::string_view destination, std::string_view mask, const std::string& nextHop);
+  // 0 when the route was added (or the same route was there); one more try follows a failure.
+  long AddRoute(const RoutingRequest& request, std::string_view destination, std::string_view mask,
+                const std::string& nextHop);
+  bool AddWithRetry(const RoutingRequest& request, std::string_view destination, std::string_view mask,
+                    const std::string& nextHop);
+  long TakeExisting(const platform::iphelper::ForwardRow& row);
 
   int AddListFileSet(const RoutingRequest& request);
   int AddLoginViaGatewaySet(const RoutingRequest& request);
@@ -70,7 +82,8 @@ class Routing {
   int AddGameSet(const RoutingRequest& request);
   int AddDnsSet(const RoutingRequest& request);
   int RemoveDefaultRouteIntoTunnel();
-  int AddTunnelRoutes(const AddressList& list, bool onlyWithMask, const std::string& tunnel);
+  int AddTunnelRoutes(const RoutingRequest& request, const AddressList& list, bool onlyWithMask,
+                      const std::string& tunnel);
 
   platform::iphelper::IpHelper& ip_;
   mutable std::mutex mutex_;  // guards the remembered values

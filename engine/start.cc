@@ -1,5 +1,6 @@
 #include "start.h"
 
+#include <system_error>
 #include <thread>
 
 #include "attempt_timer.h"
@@ -7,6 +8,7 @@
 #include "engine_log.h"
 #include "engine_state.h"
 #include "mode_table.h"
+#include "routes.h"
 #include "platform/clock.h"
 #include "win10_probe.h"
 
@@ -23,12 +25,18 @@ void StartAcceleration(const StartCall& call) {
   lists.login = ParseAddressList(call.loginList);
   if (call.game) lists.game = ParseAddressList(call.gameList);
   state.SetLists(std::move(lists));
+  // What an earlier acceleration left (a crash, a stop that raced a route set-up) goes
+  // before this one adds its own.
+  RemoveUnownedRoutes();
 
   state.callKind = call.game ? 1 : 0;
   state.requestedMode = call.mode;
   state.currentTunnelKind = call.mode;
   if (call.game) platform::clock::Sleep(1000);
-  Log(call.game ? "正在准进行游戏加速 Mode%d" : "正在准进行智能加速 Mode%d", call.mode + 1);
+  // Wide enough for every mode number the caller may pass, INT_MAX included.
+  Log(call.game ? "正在准进行游戏加速 Mode%lld" : "正在准进行智能加速 Mode%lld", static_cast<long long>(call.mode) + 1);
+  if (call.loginListRefused) Log("登录服务器列表超过 %zu 字节, 已拒绝", kMaxListText);
+  if (call.gameListRefused) Log("游戏路由列表超过 %zu 字节, 已拒绝", kMaxListText);
 
   const std::optional<ModeRow> row = FindMode(call.mode);
   const int tunnelKind = row ? row->tunnelKind : call.mode;
@@ -47,10 +55,19 @@ void StartAcceleration(const StartCall& call) {
   state.currentTunnelKind = tunnelKind;
 
   const bool console = row->consoleOnWin10x64 && state.win10x64Flag == 1;
-  std::thread(console ? RunConsoleDial : RunRasDial, std::move(request)).detach();
+  try {
+    std::thread(console ? RunConsoleDial : RunRasDial, std::move(request)).detach();
+  } catch (const std::system_error& error) {
+    Log("无法启动拨号线程 (%s)", error.what());
+    return;
+  }
 
   platform::clock::Sleep(10);
-  if (row->timer) std::thread(RunAttemptTimer, attempt, *row->timer).detach();
+  try {
+    if (row->timer) std::thread(RunAttemptTimer, attempt, *row->timer).detach();
+  } catch (const std::system_error& error) {
+    Log("无法启动计时线程 (%s)", error.what());
+  }
 }
 
 }  // namespace engine

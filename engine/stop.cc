@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine_state.h"
+#include "exit_wait.h"
 #include "mode_table.h"
 #include "platform/ras.h"
 #include "routes.h"
@@ -27,7 +28,9 @@ void RunStop(const StopScope& scope) {
   // By connection, not by entry name: a connection a newer start made since is left alone.
   for (platform::ras::Connection connection : scope.connections) platform::ras::HangUp(connection);
   for (const AttemptPtr& attempt : State().AttemptsUpTo(scope.generation)) attempt->Stop();
+  State().MarkStoppedUpTo(scope.generation);
   RemoveRoutes(scope.loginList);
+  StopThreadEnded();
 }
 
 }  // namespace
@@ -40,7 +43,14 @@ bool StopAcceleration() {
     for (const platform::ras::ActiveConnection& active : platform::ras::ActiveConnections()) {
       if (IsOwnEntry(active.entryName)) scope.connections.push_back(active.connection);
     }
-    std::thread(RunStop, std::move(scope)).detach();
+    WaitForEndingThreadsAtExit();
+    StopThreadStarting();
+    try {
+      std::thread(RunStop, std::move(scope)).detach();
+    } catch (...) {
+      StopThreadEnded();
+      throw;
+    }
     return true;
   } catch (const std::exception&) {
     return false;

@@ -1,5 +1,12 @@
 // The engine through its exports, with the scripted dialer playing the node.
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <filesystem>
 
 #include <cstdlib>
 #include <thread>
@@ -219,6 +226,67 @@ TEST_F(ExportsTest, RepeatedAndConcurrentCallsLeaveNoDialerBehind) {
   StopAndWaitIdle();
   EXPECT_TRUE(WaitUntil([] { return testing_support::RunningDialers() == 0; }))
       << testing_support::RunningDialers() << " dialers left after calls from many threads";
+}
+
+TEST_F(ExportsTest, ASettingsFileThatIsNoFileIsRefusedWithALogLine) {
+  const std::filesystem::path settings = Installed().installDir / "user.ini";
+  struct Case {
+    const char* what;
+    bool fifo;
+  } cases[] = {{"a FIFO, which would hold the dial thread", true}, {"a folder, where writes would vanish", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetInstallation();
+    ASSERT_TRUE(c.fifo ? ::mkfifo(settings.c_str(), 0644) == 0 : std::filesystem::create_directory(settings));
+    WriteScript(kServer, kConnectSoon);
+    Smart(1);
+    EXPECT_TRUE(WaitUntil([] { return LogHas("连接成功建立"); })) << "the dial went on";
+    EXPECT_TRUE(LogHas("无法写入设置文件 user.ini (endflag=0)"));
+    StopAndWaitIdle();
+    std::filesystem::remove_all(settings);
+  }
+}
+
+TEST_F(ExportsTest, OddArgumentsAreRefusedOrLoggedWithoutHarm) {
+  Smart(INT_MAX);
+  EXPECT_TRUE(LogHas("正在准进行智能加速 Mode2147483648"));
+  const std::string colons(2 * 1024 * 1024, ':');
+  SmartAcceleration(kServer, "player", "pw", 7, 0, colons.c_str());
+  EXPECT_TRUE(LogHas("登录服务器列表超过 1048576 字节, 已拒绝"));
+  const std::string bars(2 * 1024 * 1024, '|');
+  GameAcceleration(kServer, "player", "pw", 7, 0, bars.c_str(), "");
+  EXPECT_TRUE(LogHas("游戏路由列表超过 1048576 字节, 已拒绝"));
+}
+
+TEST_F(ExportsTest, AThreadThatCannotStartIsLoggedAndNoExceptionLeavesTheEngine) {
+  WriteScript(kServer, "silence\n");
+  pthread_attr_t previous, huge;
+  ASSERT_EQ(::pthread_getattr_default_np(&previous), 0);
+  ::pthread_attr_init(&huge);
+  ::pthread_attr_setstacksize(&huge, std::size_t{1} << 50);  // no stack that large can be mapped
+  ASSERT_EQ(::pthread_setattr_default_np(&huge), 0);
+  Smart(1);
+  const std::intptr_t stopped = StopAcceleration();
+  ::pthread_setattr_default_np(&previous);
+  ::pthread_attr_destroy(&huge);
+  ::pthread_attr_destroy(&previous);
+  EXPECT_TRUE(LogHas("无法启动拨号线程"));
+  EXPECT_EQ(stopped, -1);
+}
+
+TEST_F(ExportsTest, AStandardOutputWithoutAReaderDoesNotEndTheHost) {
+  int pipe[2];
+  ASSERT_EQ(::pipe(pipe), 0);
+  ::close(pipe[0]);
+  std::fflush(stdout);
+  const int saved = ::dup(STDOUT_FILENO);
+  ::dup2(pipe[1], STDOUT_FILENO);
+  ::close(pipe[1]);
+  // The route set-up lists the adapters on standard output.
+  const int routed = AddRouting();
+  ::dup2(saved, STDOUT_FILENO);
+  ::close(saved);
+  EXPECT_EQ(routed, 0) << "the set-up ran to its end";
 }
 
 TEST_F(ExportsTest, ThePasswordReachesOnlyTheDialer) {

@@ -2,6 +2,14 @@
 // namespace (see installed_engine.cc) with a veth link playing the physical network and a
 // TUN interface playing the tunnel that the dialer brought up.
 #include <gtest/gtest.h>
+#include <net/if.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
 
 #include <cstdlib>
 #include <string>
@@ -10,6 +18,7 @@
 #include "engine/dialnet.h"
 #include "engine_fixture.h"
 #include "platform/iphelper.h"
+#include "platform/ras.h"
 #include "testing/scripted_dialer.h"
 
 namespace engine_test {
@@ -130,6 +139,129 @@ TEST_F(KernelRoutesTest, AStopRemovesTheLoginRoutesOfItsOwnTimeEvenWhenAStartFol
   ASSERT_TRUE(WaitUntil([] { return LogHas("Mode1 已断开. (Entry:Kestro)"); }));
   EXPECT_TRUE(WaitUntil([&] { return !HasRoute(KernelRoutes(), "198.18.40.0", "255.255.255.0", physical_); }))
       << "the stop removed the login routes of the list it was called with";
+}
+
+// The engine's routes after its process was killed: the dialer hangs up by itself, and the
+// next process's stop, or its next start, removes every route of ours that was left.
+class CrashedEngineTest : public KernelRoutesTest {
+ protected:
+  static constexpr const char* kLoginList = "198.18.40.0:255.255.255.0|198.18.42.0:255.255.255.0";
+
+  // Runs engine_host; with `untilRouted`, returns once it printed "routed" (its PID then
+  // in `pid`), else waits for it to end and returns its exit status.
+  static int RunHost(const std::vector<std::string>& arguments, bool untilRouted, pid_t& pid) {
+    int output[2];
+    if (::pipe(output) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    ::posix_spawn_file_actions_addclose(&actions, output[0]);
+    std::vector<std::string> all{ENGINE_HOST_PATH};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : all) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const int spawned = ::posix_spawn(&pid, ENGINE_HOST_PATH, &actions, nullptr, argv.data(), environ);
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::close(output[1]);
+    if (spawned != 0) {
+      ::close(output[0]);
+      return -1;
+    }
+    std::string said;
+    char buffer[64];
+    ssize_t got;
+    while ((untilRouted ? said.find("routed\n") == std::string::npos : true) &&
+           (got = ::read(output[0], buffer, sizeof buffer)) > 0) {
+      said.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(output[0]);
+    if (untilRouted) return said.find("routed\n") != std::string::npos ? 0 : -1;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  // A host process dials, routes and is killed hard.
+  void RouteThenCrash() {
+    WriteScript("198.18.0.9", testing_support::ConnectScript("ktun9", "198.19.9.2", 10, true));
+    pid_t host = -1;
+    ASSERT_EQ(RunHost({"route", "198.18.0.9", kLoginList}, true, host), 0);
+    ASSERT_TRUE(HasRoute(KernelRoutes(), "198.18.40.0", "255.255.255.0", physical_));
+    ::kill(host, SIGKILL);
+    ::waitpid(host, nullptr, 0);
+    // The dialer saw its caller die and hung up: the tunnel and its routes went with it.
+    EXPECT_TRUE(WaitUntil([] { return platform::ras::ActiveConnections().empty(); }));
+    EXPECT_TRUE(WaitUntil([] { return ::if_nametoindex("ktun9") == 0; }));
+  }
+
+  static int OwnRoutes() {
+    std::vector<iphelper::ForwardRow> rows;
+    EXPECT_EQ(iphelper::HostIpHelper().GetForwardTable(rows), 0);
+    return static_cast<int>(std::count_if(rows.begin(), rows.end(), [](const iphelper::ForwardRow& row) {
+      return row.protocol == iphelper::kOwnRouteProtocol;
+    }));
+  }
+};
+
+TEST_F(CrashedEngineTest, ANewProcesssStopRemovesEveryRouteOfOursThatACrashLeft) {
+  RouteThenCrash();
+  if (HasFatalFailure()) return;
+  EXPECT_GT(OwnRoutes(), 0) << "the login routes through the gateway outlive the crash";
+  pid_t stopper = -1;
+  EXPECT_EQ(RunHost({"stop"}, false, stopper), 0);
+  EXPECT_EQ(OwnRoutes(), 0) << "nothing of ours is left";
+  EXPECT_FALSE(HasRoute(KernelRoutes(), "198.18.40.0", "255.255.255.0", physical_));
+}
+
+TEST_F(CrashedEngineTest, AGameAccelerationAfterACrashAddsEveryGameRoute) {
+  RouteThenCrash();
+  if (HasFatalFailure()) return;
+  // The crashed host's lines would read as this connection's.
+  std::filesystem::remove_all(Installed().installDir / "log");
+  // The login list of the crashed smart run comes back as the game's login servers.
+  Connect(true, 1, "198.18.44.0:255.255.255.0|198.18.45.0:255.255.255.0", kLoginList);
+  EXPECT_EQ(AddRouting(), 0);
+  std::vector<Route> routes = KernelRoutes();
+  for (const char* destination : {"198.18.40.0", "198.18.42.0", "198.18.44.0", "198.18.45.0"}) {
+    EXPECT_TRUE(HasRoute(routes, destination, "255.255.255.0", tunnel_)) << destination;
+  }
+}
+
+// The client's exit: StopAcceleration, then main returns at once. The engine waits for its
+// stop before the process is gone, so the routes go with it.
+TEST_F(CrashedEngineTest, AProcessThatStopsAndExitsAtOnceLeavesNoRouteOfOurs) {
+  WriteScript("198.18.0.9", testing_support::ConnectScript("ktun9", "198.19.9.2", 10, true));
+  pid_t host = -1;
+  ASSERT_EQ(RunHost({"route", "198.18.0.9", kLoginList, "then-stop"}, false, host), 0) << "a clean exit";
+  EXPECT_EQ(OwnRoutes(), 0);
+  EXPECT_FALSE(HasRoute(KernelRoutes(), "198.18.40.0", "255.255.255.0", physical_));
+  EXPECT_TRUE(LogHas("Mode1 已断开. (Entry:Kestro)")) << "the dial routine ended before the process";
+}
+
+// Routes already in the table when the set-up adds its own.
+TEST_F(KernelRoutesTest, ARouteAlreadyThereCountsWhenItIsTheSameAndIsReplacedOnlyWhenItIsOurs) {
+  // The same route as the set-up's, the user's: counts as added.
+  ASSERT_TRUE(Ip("route add 198.18.62.0/24 dev ktun0 metric 7"));
+  // Ours, left through another next hop: replaced.
+  ASSERT_TRUE(Ip("route add 198.18.60.0/24 via 198.18.0.1 dev kphys metric 7 proto 75"));
+  Connect(true, 0, "198.18.62.0:255.255.255.0|198.18.60.0:255.255.255.0|198.18.63.0:255.255.255.0", "");
+  EXPECT_EQ(AddRouting(), 0);
+  std::vector<Route> routes = KernelRoutes();
+  for (const char* destination : {"198.18.62.0", "198.18.60.0", "198.18.63.0"}) {
+    EXPECT_TRUE(HasRoute(routes, destination, "255.255.255.0", tunnel_)) << destination;
+  }
+  EXPECT_FALSE(HasRoute(routes, "198.18.60.0", "255.255.255.0", physical_));
+  StopAndWaitIdle();
+
+  // The user's own, through another next hop: stays, and the set stops there.
+  ASSERT_TRUE(Ip("route add 198.18.61.0/24 via 198.18.0.1 dev kphys metric 7"));
+  Connect(true, 0, "198.18.61.0:255.255.255.0|198.18.63.0:255.255.255.0", "");
+  EXPECT_EQ(AddRouting(), 0);
+  routes = KernelRoutes();
+  EXPECT_TRUE(HasRoute(routes, "198.18.61.0", "255.255.255.0", physical_));
+  EXPECT_FALSE(HasRoute(routes, "198.18.63.0", "255.255.255.0", tunnel_));
+  Ip("route del 198.18.61.0/24");
 }
 
 }  // namespace

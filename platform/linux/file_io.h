@@ -13,7 +13,8 @@ namespace platform::linux_host {
 // Writes every byte, going on after a write cut short by a signal. False on failure.
 bool WriteAll(int fd, std::string_view bytes);
 
-// The whole file at the host path; nothing when it cannot be read (errno tells why).
+// The whole file at the host path; nothing when it cannot be read (errno tells why) or is
+// no regular file (EINVAL), such as a FIFO or a folder.
 std::optional<std::string> ReadWholeFile(const std::string& path);
 
 // Everything `fd` delivers until its end (a dialer's request on its standard input). Nothing

@@ -21,6 +21,8 @@ RewriteResult RewriteFile(const std::string& path, const std::function<bool(std:
   std::string text;
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) {
+    // A FIFO would block the reader, and a rename over a folder fails: only files are kept.
+    if (!S_ISREG(st.st_mode)) return RewriteResult::kFailed;
     if ((st.st_mode & S_IWUSR) == 0) return RewriteResult::kReadOnly;
     mode = st.st_mode & 07777;
     auto current = ReadWholeFile(path);

@@ -22,8 +22,9 @@ using iphelper::ForwardRow;
 // Routes the kernel made for an interface's own addresses and those of the boot-time
 // configuration (what `ip route add` makes unless told otherwise) are the system's own
 // (2, "local"); static routes and every routing program's count as added by a program
-// (3, "network management").
+// (3, "network management"); the engine's own keep their mark.
 std::uint32_t SystemProtocol(std::uint8_t protocol) {
+  if (protocol == iphelper::kOwnRouteProtocol) return iphelper::kOwnRouteProtocol;
   return protocol == RTPROT_KERNEL || protocol == RTPROT_BOOT ? iphelper::kProtocolLocal
                                                               : iphelper::kProtocolNetMgmt;
 }

@@ -86,7 +86,7 @@ long AddRoute(RouteSocket& socket, const ForwardRow& row) {
   if (!request) return kErrorInvalidParameter;
   if (int error = ResolveGateway(socket, row, *request); error != 0) return SystemError(error);
   rtmsg header = RouteHeader(*request);
-  header.rtm_protocol = RTPROT_STATIC;
+  header.rtm_protocol = row.protocol == iphelper::kOwnRouteProtocol ? iphelper::kOwnRouteProtocol : RTPROT_STATIC;
   header.rtm_scope = request->gateway == 0 ? RT_SCOPE_LINK : RT_SCOPE_UNIVERSE;
   Message message = NewMessage(RTM_NEWROUTE, NLM_F_CREATE | NLM_F_EXCL, header);
   if (!message || !PutRoute(message.get(), *request) ||
@@ -100,9 +100,10 @@ long DeleteRoute(RouteSocket& socket, const ForwardRow& row) {
   std::optional<RouteRequest> request = CheckRow(row);
   if (!request) return kErrorInvalidParameter;
   if (int error = ResolveGateway(socket, row, *request); error != 0) return SystemError(error);
-  // Any protocol and any scope: the route may have been made by the kernel or another program.
+  // Any scope, and any protocol unless the row is marked as ours: the route may have been
+  // made by the kernel or another program, but a row of ours deletes only our route.
   rtmsg header = RouteHeader(*request);
-  header.rtm_protocol = RTPROT_UNSPEC;
+  header.rtm_protocol = row.protocol == iphelper::kOwnRouteProtocol ? iphelper::kOwnRouteProtocol : RTPROT_UNSPEC;
   header.rtm_scope = RT_SCOPE_NOWHERE;
   Message message = NewMessage(RTM_DELROUTE, 0, header);
   if (!message || !PutRoute(message.get(), *request)) return kErrorNotEnoughMemory;

@@ -9,7 +9,8 @@
 
 namespace platform::iphelper_host {
 
-// Adds the row's route (the kernel's protocol "static", priority metrics[0]). A next hop
+// Adds the row's route (the kernel's protocol "static", or our own mark for a row that
+// carries it; priority metrics[0]). A next hop
 // that is an address of the row's interface, or 0, makes a link-scope route straight
 // through the interface; any other is the route's gateway. 87 for a mask that is not a
 // prefix, a destination outside it, or no interface; otherwise as SystemError maps.
