@@ -84,13 +84,15 @@ wait_for 10 bash -c "grep -rlq 'BEGIN CERTIFICATE' '$root/var/lib/kestro' 2>/dev
 click KestroInstall 440 275     # 开始使用
 wait_for 10 bash -c "! kill -0 $setup_pid 2>/dev/null" || { echo "installer did not end"; exit 1; }
 [[ ! -e "$root/var/lib/kestro/c/KestroTemp" ]] || { echo "temporary folder left"; exit 1; }
-if [[ -x "$install/Kestro" ]]; then
+if (( had_client )); then
   wait_for 20 window_origin "Kestro" || { echo "the client's login window did not appear"; exit 1; }
   shot client-login
 else
   echo "NOTE: the installation holds no client program yet; its start is not checked"
 fi
 
+had_client=0
+[[ -x "$install/Kestro" ]] && had_client=1
 "$install/Uninstall" >"$root/uninstall.log" 2>&1 &
 pids+=($!)
 wait_for 20 window_origin "Kestro Install" || { echo "no uninstaller window"; exit 1; }

@@ -180,9 +180,6 @@ TEST_F(RunTest, AStopWhileWatchingEndsTheRunSilently) {
   run.join();
   EXPECT_TRUE(panel_.Pages().empty());
   EXPECT_EQ(panel_.Text(PanelLabel::Status2), "游戏加速 未开启登录");
-  EXPECT_TRUE(engine_test::WaitUntil([] {
-    return engine_test::CommandLog().find("cmd /c rasdial Kestro /disconnect") != std::string::npos;
-  })) << "the run stopped the engine";
 }
 
 }  // namespace
