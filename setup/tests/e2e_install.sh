@@ -81,6 +81,8 @@ done
 grep -q "Exec=\"$install/Uninstall\"" "$HOME/.local/share/applications/Kestro 3.0/卸载.desktop"
 wait_for 10 bash -c "grep -rlq 'BEGIN CERTIFICATE' '$root/var/lib/kestro' 2>/dev/null" || { echo "node CA not trusted"; exit 1; }
 
+had_client=0
+[[ -x "$install/Kestro" ]] && had_client=1
 click KestroInstall 440 275     # 开始使用
 wait_for 10 bash -c "! kill -0 $setup_pid 2>/dev/null" || { echo "installer did not end"; exit 1; }
 [[ ! -e "$root/var/lib/kestro/c/KestroTemp" ]] || { echo "temporary folder left"; exit 1; }
@@ -91,8 +93,6 @@ else
   echo "NOTE: the installation holds no client program yet; its start is not checked"
 fi
 
-had_client=0
-[[ -x "$install/Kestro" ]] && had_client=1
 "$install/Uninstall" >"$root/uninstall.log" 2>&1 &
 pids+=($!)
 wait_for 20 window_origin "Kestro Install" || { echo "no uninstaller window"; exit 1; }
@@ -104,7 +104,7 @@ sleep 0.5
 shot uninstall-feedback
 [[ ! -e "$HOME/Desktop/Kestro 3.0.desktop" && ! -e "$HOME/.local/share/applications/Kestro 3.0" ]] \
   || { echo "shortcuts left"; exit 1; }
-if [[ -x "$install/Kestro" ]]; then
+if (( had_client )); then
   [[ ! -e "$install/Kestro" ]] || { echo "installation left"; exit 1; }
 else
   [[ -e "$install/Uninstall" ]] || { echo "a folder without the client is no installation of ours, yet it went"; exit 1; }
