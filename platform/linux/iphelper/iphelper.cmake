@@ -33,6 +33,7 @@ kestro_test(iphelper_tests
           ${CMAKE_CURRENT_LIST_DIR}/tests/route_changes_test.cc
           ${CMAKE_CURRENT_LIST_DIR}/tests/adapters_test.cc
           ${CMAKE_CURRENT_LIST_DIR}/tests/dns_servers_test.cc
+          ${CMAKE_CURRENT_LIST_DIR}/tests/route_claims_test.cc
   LIBS kestro_platform kestro_testing kestro_netns kestro_scripted_dialer_support)
 target_include_directories(iphelper_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
 target_compile_definitions(iphelper_tests PRIVATE DNS_PROBE_PATH="$<TARGET_FILE:iphelper_dns_probe>")
