@@ -4,6 +4,8 @@
 #include <functional>
 #include <map>
 
+#include "ui/animation.h"
+#include "ui/button.h"
 #include "ui/combo.h"
 #include "ui/container.h"
 #include "ui/edit.h"
@@ -12,6 +14,7 @@
 #include "ui/message_loop.h"
 #include "ui/option.h"
 #include "ui/progress.h"
+#include "ui/text.h"
 
 namespace testing_support {
 
@@ -63,6 +66,13 @@ std::string ColorText(ui::Color color) {
 
 std::string BoolText(bool value) { return value ? "true" : "false"; }
 
+std::string FontText(const ui::Control& control, int index) {
+  const ui::ControlHost* host = control.Host();
+  const ui::FontSpec font = host != nullptr ? host->Font(index) : ui::FontSpec{};
+  return std::to_string(index) + " " + font.face + " " + std::to_string(font.size) + (font.bold ? " bold" : "") +
+         (font.italic ? " italic" : "") + (font.underline ? " underline" : "");
+}
+
 using Getter = std::function<std::optional<std::string>(const ui::Control&)>;
 
 template <class T>
@@ -100,6 +110,24 @@ const std::multimap<std::string, Getter, std::less<>>& Getters() {
       {"password", Of<ui::Edit>([](const ui::Edit& e) { return BoolText(e.IsPassword()); })},
       {"readonly", Of<ui::Edit>([](const ui::Edit& e) { return BoolText(e.IsReadOnly()); })},
       {"maxchar", Of<ui::Edit>([](const ui::Edit& e) { return std::to_string(e.MaxChar()); })},
+      {"prompttext", Of<ui::Edit>([](const ui::Edit& e) { return e.PromptText(); })},
+      {"textcolor", Of<ui::Label>([](const ui::Label& l) { return ColorText(l.TextColor()); })},
+      {"textcolor", Of<ui::List>([](const ui::List& l) { return ColorText(l.Style().textColor); })},
+      {"font", Of<ui::Label>([](const ui::Label& l) { return FontText(l, l.FontIndex()); })},
+      {"font", Of<ui::List>([](const ui::List& l) { return FontText(l, l.Style().font); })},
+      {"normalimage", Of<ui::Button>([](const ui::Button& b) { return b.NormalImage(); })},
+      {"hotimage", Of<ui::Button>([](const ui::Button& b) { return b.HotImage(); })},
+      {"pushedimage", Of<ui::Button>([](const ui::Button& b) { return b.PushedImage(); })},
+      {"disabledimage", Of<ui::Button>([](const ui::Button& b) { return b.DisabledImage(); })},
+      {"selectedimage", Of<ui::Option>([](const ui::Option& o) { return o.SelectedImage(); })},
+      {"itemselectedimage", Of<ui::List>([](const ui::List& l) { return l.Style().selectedImage; })},
+      {"itemselectedimage", Of<ui::Combo>([](const ui::Combo& c) { return c.Style().selectedImage; })},
+      {"scrolly", Of<ui::List>([](const ui::List& l) { return std::to_string(l.RowScroll()); })},
+      {"scrolly", Of<ui::Container>([](const ui::Container& c) { return std::to_string(c.ScrollY()); })},
+      {"scrollbar", Of<ui::Container>([](const ui::Container& c) { return RectText(c.VScrollBarRect()); })},
+      {"frame", Of<ui::Animation>([](const ui::Animation& a) { return std::to_string(a.CurrentFrame()); })},
+      {"playing", Of<ui::Animation>([](const ui::Animation& a) { return BoolText(a.IsPlaying()); })},
+      {"autocalcheight", Of<ui::Text>([](const ui::Text& t) { return BoolText(t.AutoCalcHeight()); })},
   };
   return *getters;
 }
@@ -240,6 +268,29 @@ std::optional<std::string> Property(const ui::Control& control, std::string_view
     if (std::optional<std::string> value = it->second(control)) return value;
   }
   return std::nullopt;
+}
+
+bool RenderScreenPng(const ui::Rect& area, const std::string& hostPath) {
+  RunUntilIdle();
+  ui::HeadlessBackend* backend = ui::HeadlessBackend::Get();
+  return backend != nullptr && backend->RenderScreen(area)->WritePng(hostPath);
+}
+
+ui::Color ScreenPixelAt(ui::Point screenPoint) {
+  RunUntilIdle();
+  ui::HeadlessBackend* backend = ui::HeadlessBackend::Get();
+  if (backend == nullptr) return 0;
+  return backend->RenderScreen({screenPoint.x, screenPoint.y, screenPoint.x + 1, screenPoint.y + 1})->PixelAt({0, 0});
+}
+
+bool DragScrollThumb(ui::Control& control, int pixels) {
+  ui::Window* window = WindowOf(control);
+  auto* container = dynamic_cast<ui::Container*>(&control);
+  if (window == nullptr || container == nullptr) return false;
+  const ui::Rect thumb = container->VScrollThumbRect();
+  if (thumb.empty()) return false;
+  const ui::Point from = Centre(thumb);
+  return Drag(*window, from, {from.x, from.y + pixels});
 }
 
 bool RenderPng(ui::Window& window, const std::string& hostPath) {

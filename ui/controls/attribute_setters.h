@@ -36,6 +36,9 @@ inline std::optional<std::string> ParseImageText(std::string_view text) {
   return std::string(text);
 }
 
+// Any text, as written.
+inline std::optional<std::string_view> ParseText(std::string_view text) { return text; }
+
 // A count or index that may not be negative.
 inline std::optional<int> ParseNonNegative(std::string_view text) {
   std::optional<int> value = ParseInt(text);

@@ -6,16 +6,6 @@
 #include "controls/class_tables.h"
 
 namespace ui {
-namespace {
-
-bool StoreImage(std::string& field, std::string_view image) {
-  if (!ParseImageSpec(image)) return false;
-  field = image;
-  return true;
-}
-
-}  // namespace
-
 Button::Button() { SetAlign(kAlignCenter | kAlignVCenter | kSingleLine); }
 
 std::string_view Button::ClassName() const { return "ButtonUI"; }
@@ -27,8 +17,7 @@ std::string Button::NormalImage() const {
 
 bool Button::SetNormalImage(std::string_view image) {
   TreeLock lock(TreeMutex());
-  Invalidate();
-  return StoreImage(normalImage_, image);
+  return ChangeImage(normalImage_, image);
 }
 
 std::string Button::HotImage() const {
@@ -38,8 +27,7 @@ std::string Button::HotImage() const {
 
 bool Button::SetHotImage(std::string_view image) {
   TreeLock lock(TreeMutex());
-  Invalidate();
-  return StoreImage(hotImage_, image);
+  return ChangeImage(hotImage_, image);
 }
 
 std::string Button::PushedImage() const {
@@ -49,8 +37,7 @@ std::string Button::PushedImage() const {
 
 bool Button::SetPushedImage(std::string_view image) {
   TreeLock lock(TreeMutex());
-  Invalidate();
-  return StoreImage(pushedImage_, image);
+  return ChangeImage(pushedImage_, image);
 }
 
 std::string Button::FocusedImage() const {
@@ -60,8 +47,7 @@ std::string Button::FocusedImage() const {
 
 bool Button::SetFocusedImage(std::string_view image) {
   TreeLock lock(TreeMutex());
-  Invalidate();
-  return StoreImage(focusedImage_, image);
+  return ChangeImage(focusedImage_, image);
 }
 
 std::string Button::DisabledImage() const {
@@ -71,8 +57,7 @@ std::string Button::DisabledImage() const {
 
 bool Button::SetDisabledImage(std::string_view image) {
   TreeLock lock(TreeMutex());
-  Invalidate();
-  return StoreImage(disabledImage_, image);
+  return ChangeImage(disabledImage_, image);
 }
 
 Color Button::HotTextColor() const {
@@ -82,8 +67,7 @@ Color Button::HotTextColor() const {
 
 void Button::SetHotTextColor(Color color) {
   TreeLock lock(TreeMutex());
-  hotTextColor_ = color;
-  Invalidate();
+  Change(hotTextColor_, color);
 }
 
 Color Button::PushedTextColor() const {
@@ -93,8 +77,7 @@ Color Button::PushedTextColor() const {
 
 void Button::SetPushedTextColor(Color color) {
   TreeLock lock(TreeMutex());
-  pushedTextColor_ = color;
-  Invalidate();
+  Change(pushedTextColor_, color);
 }
 
 Color Button::FocusedTextColor() const {
@@ -104,8 +87,7 @@ Color Button::FocusedTextColor() const {
 
 void Button::SetFocusedTextColor(Color color) {
   TreeLock lock(TreeMutex());
-  focusedTextColor_ = color;
-  Invalidate();
+  Change(focusedTextColor_, color);
 }
 
 void Button::PaintStatusImages(Painter& painter) {

@@ -18,5 +18,6 @@ ControlClass ListHeaderItemClass();
 ControlClass ListLabelElementClass();
 ControlClass ListContainerElementClass();
 ControlClass ProgressClass();
+ControlClass AnimationClass();
 
 }  // namespace ui::detail

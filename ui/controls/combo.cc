@@ -16,12 +16,6 @@ int ItemHeight(const Control& item) {
   return item.FixedHeight() > 0 ? item.FixedHeight() : Combo::kDefaultItemHeight;
 }
 
-bool StoreImage(std::string& field, std::string_view image) {
-  if (!ParseImageSpec(image)) return false;
-  field = image;
-  return true;
-}
-
 }  // namespace
 
 Combo::Combo() = default;
@@ -37,7 +31,7 @@ int Combo::CurSel() const {
   return -1;
 }
 
-bool Combo::SelectItem(int index) {
+bool Combo::SelectItem(int index, bool notify) {
   TreeLock lock(TreeMutex());
   auto* item = index >= 0 ? dynamic_cast<ListLabelElement*>(ItemAt(static_cast<std::size_t>(index))) : nullptr;
   int old = CurSel();
@@ -46,7 +40,7 @@ bool Combo::SelectItem(int index) {
   item->SetSelected(true);
   Container::SetText(item->Text());
   KeepSelectionVisible();
-  Post("itemselect", static_cast<std::uintptr_t>(index), old);
+  if (notify) Post("itemselect", static_cast<std::uintptr_t>(index), old);
   return true;
 }
 
@@ -59,7 +53,7 @@ bool Combo::Open() {
   TreeLock lock(TreeMutex());
   ControlHost* host = Host();
   if (open_) return true;
-  if (host == nullptr || !IsEnabled() || !IsVisible() || Count() == 0) return false;
+  if (host == nullptr || !IsInputEnabled() || !IsVisible() || Count() == 0) return false;
   open_ = true;
   hotItem_ = CurSel();
   KeepSelectionVisible();
@@ -105,26 +99,22 @@ Rect Combo::TextPadding() const {
 
 void Combo::SetTextPadding(const Rect& padding) {
   TreeLock lock(TreeMutex());
-  textPadding_ = padding;
-  Invalidate();
+  Change(textPadding_, padding);
 }
 
 bool Combo::SetNormalImage(std::string_view image) {
   TreeLock lock(TreeMutex());
-  Invalidate();
-  return StoreImage(normalImage_, image);
+  return ChangeImage(normalImage_, image);
 }
 
 bool Combo::SetHotImage(std::string_view image) {
   TreeLock lock(TreeMutex());
-  Invalidate();
-  return StoreImage(hotImage_, image);
+  return ChangeImage(hotImage_, image);
 }
 
 bool Combo::SetPushedImage(std::string_view image) {
   TreeLock lock(TreeMutex());
-  Invalidate();
-  return StoreImage(pushedImage_, image);
+  return ChangeImage(pushedImage_, image);
 }
 
 ListItemStyle Combo::Style() const {
@@ -134,8 +124,7 @@ ListItemStyle Combo::Style() const {
 
 void Combo::SetStyle(const ListItemStyle& style) {
   TreeLock lock(TreeMutex());
-  style_ = style;
-  Invalidate();
+  Change(style_, style);
 }
 
 void Combo::Arrange(const Rect& rect) {
@@ -155,7 +144,7 @@ void Combo::HandleEvent(const Event& event) {
   switch (event.kind) {
     case EventKind::ButtonDown:
       if (!open_) {
-        if (IsEnabled() && comboRect_.Contains(event.point)) Open();
+        if (IsInputEnabled() && comboRect_.Contains(event.point)) Open();
       } else if (int item = ItemAtPoint(event.point); item >= 0) {
         SelectItem(item);
         Close();
@@ -176,7 +165,7 @@ void Combo::HandleEvent(const Event& event) {
       }
       break;
     case EventKind::Wheel:
-      if (IsEnabled()) MoveSelection(event.wheelDelta > 0 ? -1 : 1);
+      if (IsInputEnabled()) MoveSelection(event.wheelDelta > 0 ? -1 : 1);
       return;
     case EventKind::KeyDown:
       if (event.key == kKeyEscape || event.key == kKeyEnter) Close();

@@ -1,5 +1,6 @@
-# The leaf controls: Label, Text, Button, Option, Edit, Combo, List, Progress.
+# The leaf controls: Label, Text, Button, Option, Edit, Combo, List, Progress, Animation.
 target_sources(kestro_ui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/animation.cc
   ${CMAKE_CURRENT_LIST_DIR}/button.cc
   ${CMAKE_CURRENT_LIST_DIR}/combo.cc
   ${CMAKE_CURRENT_LIST_DIR}/edit.cc
@@ -21,6 +22,7 @@ kestro_test(ui_controls_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/edit_test.cc
     ${CMAKE_CURRENT_LIST_DIR}/tests/list_test.cc
     ${CMAKE_CURRENT_LIST_DIR}/tests/option_test.cc
+    ${CMAKE_CURRENT_LIST_DIR}/tests/repaint_test.cc
   LIBS kestro_ui kestro_testing)
 target_include_directories(ui_controls_tests PRIVATE ${CMAKE_SOURCE_DIR}/ui)
 

@@ -16,12 +16,6 @@ namespace {
 constexpr Color kSelectionColor = 0xFF3399FF;
 constexpr int kKeyA = 0x41;
 
-bool StoreImage(std::string& field, std::string_view image) {
-  if (!ParseImageSpec(image)) return false;
-  field = image;
-  return true;
-}
-
 bool InTree(Control& root, const Control* wanted) {
   if (&root == wanted) return true;
   auto* container = dynamic_cast<Container*>(&root);
@@ -53,8 +47,7 @@ bool Edit::IsPassword() const {
 
 void Edit::SetPassword(bool on) {
   TreeLock lock(TreeMutex());
-  password_ = on;
-  Invalidate();
+  Change(password_, on);
 }
 
 int Edit::MaxChar() const {
@@ -114,6 +107,26 @@ void Edit::SelectAll() {
   SetSelection(0, Text().size());
 }
 
+std::string Edit::PromptText() const {
+  TreeLock lock(TreeMutex());
+  return promptText_;
+}
+
+void Edit::SetPromptText(std::string_view text) {
+  TreeLock lock(TreeMutex());
+  Change(promptText_, text);
+}
+
+Color Edit::PromptTextColor() const {
+  TreeLock lock(TreeMutex());
+  return promptTextColor_;
+}
+
+void Edit::SetPromptTextColor(Color color) {
+  TreeLock lock(TreeMutex());
+  Change(promptTextColor_, color);
+}
+
 void Edit::SetDefaultButton(Button* button) {
   TreeLock lock(TreeMutex());
   defaultButton_ = button;
@@ -121,32 +134,27 @@ void Edit::SetDefaultButton(Button* button) {
 
 bool Edit::SetNormalImage(std::string_view image) {
   TreeLock lock(TreeMutex());
-  Invalidate();
-  return StoreImage(normalImage_, image);
+  return ChangeImage(normalImage_, image);
 }
 
 bool Edit::SetHotImage(std::string_view image) {
   TreeLock lock(TreeMutex());
-  Invalidate();
-  return StoreImage(hotImage_, image);
+  return ChangeImage(hotImage_, image);
 }
 
 bool Edit::SetFocusedImage(std::string_view image) {
   TreeLock lock(TreeMutex());
-  Invalidate();
-  return StoreImage(focusedImage_, image);
+  return ChangeImage(focusedImage_, image);
 }
 
 bool Edit::SetDisabledImage(std::string_view image) {
   TreeLock lock(TreeMutex());
-  Invalidate();
-  return StoreImage(disabledImage_, image);
+  return ChangeImage(disabledImage_, image);
 }
 
 void Edit::SetNativeBkColor(Color color) {
   TreeLock lock(TreeMutex());
-  nativeBkColor_ = color;
-  Invalidate();
+  Change(nativeBkColor_, color);
 }
 
 void Edit::HandleEvent(const Event& event) {
@@ -330,6 +338,10 @@ void Edit::PaintText(Painter& painter) {
     painter.FillRect({origin + CaretOffset(start), area.top, origin + CaretOffset(end), area.bottom}, kSelectionColor);
   }
   std::string shown = Shown();
+  if (shown.empty() && !promptText_.empty()) {
+    const std::uint32_t style = (Align() & (kAlignVCenter | kAlignBottom)) | kSingleLine | kEndEllipsis;
+    painter.DrawText(area, promptText_, font, promptTextColor_, style);
+  }
   if (!shown.empty()) {
     int right = std::max(area.right, origin + painter.MeasureText(shown, font).cx + 1);
     std::uint32_t style = (Align() & (kAlignVCenter | kAlignBottom)) | kSingleLine;
@@ -356,6 +368,8 @@ ControlClass EditClass() {
   entry.attributes["focusedimage"] = MakeSetter<Edit>(ParseImageText, &Edit::SetFocusedImage);
   entry.attributes["disabledimage"] = MakeSetter<Edit>(ParseImageText, &Edit::SetDisabledImage);
   entry.attributes["nativebkcolor"] = MakeSetter<Edit>(ParseColor, &Edit::SetNativeBkColor);
+  entry.attributes["prompttext"] = MakeSetter<Edit>(ParseText, &Edit::SetPromptText);
+  entry.attributes["prompttextcolor"] = MakeSetter<Edit>(ParseColor, &Edit::SetPromptTextColor);
   return entry;
 }
 

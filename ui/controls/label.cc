@@ -18,8 +18,7 @@ int Label::FontIndex() const {
 
 void Label::SetFont(int index) {
   TreeLock lock(TreeMutex());
-  font_ = index < 0 ? -1 : index;
-  Invalidate();
+  Change(font_, index < 0 ? -1 : index);
 }
 
 Color Label::TextColor() const {
@@ -29,8 +28,7 @@ Color Label::TextColor() const {
 
 void Label::SetTextColor(Color color) {
   TreeLock lock(TreeMutex());
-  textColor_ = color;
-  Invalidate();
+  Change(textColor_, color);
 }
 
 Color Label::DisabledTextColor() const {
@@ -40,8 +38,7 @@ Color Label::DisabledTextColor() const {
 
 void Label::SetDisabledTextColor(Color color) {
   TreeLock lock(TreeMutex());
-  disabledTextColor_ = color;
-  Invalidate();
+  Change(disabledTextColor_, color);
 }
 
 std::uint32_t Label::Align() const {
@@ -51,8 +48,7 @@ std::uint32_t Label::Align() const {
 
 void Label::SetAlign(std::uint32_t style) {
   TreeLock lock(TreeMutex());
-  align_ = style;
-  Invalidate();
+  Change(align_, style);
 }
 
 Rect Label::TextPadding() const {
@@ -62,8 +58,7 @@ Rect Label::TextPadding() const {
 
 void Label::SetTextPadding(const Rect& padding) {
   TreeLock lock(TreeMutex());
-  textPadding_ = padding;
-  Invalidate();
+  Change(textPadding_, padding);
 }
 
 bool Label::EndEllipsis() const {
@@ -73,8 +68,7 @@ bool Label::EndEllipsis() const {
 
 void Label::SetEndEllipsis(bool on) {
   TreeLock lock(TreeMutex());
-  endEllipsis_ = on;
-  Invalidate();
+  Change(endEllipsis_, on);
 }
 
 bool Label::ShowHtml() const {
@@ -84,8 +78,7 @@ bool Label::ShowHtml() const {
 
 void Label::SetShowHtml(bool on) {
   TreeLock lock(TreeMutex());
-  showHtml_ = on;
-  Invalidate();
+  Change(showHtml_, on);
 }
 
 void Label::SetMultiLine(bool on) {

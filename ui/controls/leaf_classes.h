@@ -1,5 +1,5 @@
 // Registers the leaf control classes (Label, Text, Button, Option, Edit, Combo, List and its
-// parts, Progress) with their attribute tables. Called once by the registry.
+// parts, Progress, Animation) with their attribute tables. Called once by the registry.
 #pragma once
 
 namespace ui::detail {

@@ -108,14 +108,14 @@ int List::CurSel() const {
   return -1;
 }
 
-bool List::SelectItem(int index) {
+bool List::SelectItem(int index, bool notify) {
   TreeLock lock(TreeMutex());
   Control* row = index >= 0 ? GetItemAt(static_cast<std::size_t>(index)) : nullptr;
   int old = CurSel();
   if (row == nullptr || old == index) return false;
   if (old >= 0) SetRowSelected(*GetItemAt(static_cast<std::size_t>(old)), false);
   SetRowSelected(*row, true);
-  Post("itemselect", static_cast<std::uintptr_t>(index), old);
+  if (notify) Post("itemselect", static_cast<std::uintptr_t>(index), old);
   return true;
 }
 
@@ -124,11 +124,12 @@ int List::RowScroll() const {
   return rowScroll_;
 }
 
+int List::ScrollBarOffset() const { return rowScroll_; }
+
 void List::SetRowScroll(int y) {
   TreeLock lock(TreeMutex());
   int limit = std::max(0, ContentHeight() - body_.height());
-  rowScroll_ = std::clamp(y, 0, limit);
-  NeedLayout();
+  if (!ChangeLayout(rowScroll_, std::clamp(y, 0, limit))) return;
   Invalidate();
 }
 
@@ -139,13 +140,14 @@ ListItemStyle List::Style() const {
 
 void List::SetStyle(const ListItemStyle& style) {
   TreeLock lock(TreeMutex());
-  style_ = style;
-  Invalidate();
+  Change(style_, style);
 }
 
 Control* List::FindAt(Point point) {
   TreeLock lock(TreeMutex());
   if (!IsVisible() || !Position().Contains(point)) return nullptr;
+  if (!IsEnabled()) return this;
+  if (VBar().Track().Contains(point)) return this;
   ListHeader* header = Header();
   if (header != nullptr && headerShown_ && header->Position().Contains(point)) {
     Control* hit = header->FindAt(point);
@@ -166,7 +168,8 @@ void List::HandleEvent(const Event& event) {
     if (HasVScrollBar()) SetRowScroll(rowScroll_ - event.wheelDelta * kWheelStep / 120);
     return;
   }
-  VerticalLayout::HandleEvent(event);
+  if (HandleScrollBarEvent(event, rowScroll_, [this](int y) { SetRowScroll(y); })) return;
+  Control::HandleEvent(event);
 }
 
 const ListItemStyle& List::ItemStyle() const { return style_; }
@@ -187,6 +190,14 @@ int List::ContentHeight() const {
   return height;
 }
 
+void List::Arrange(const Rect& rect) {
+  TreeLock lock(TreeMutex());
+  // The rows scroll by RowScroll under the header, not by the container's offset.
+  Control::Arrange(rect);
+  ArrangeChildren(rect.Deflate(Inset()));
+  ArrangeFloats(rect);
+}
+
 void List::ArrangeChildren(const Rect& inner) {
   int top = inner.top;
   if (ListHeader* header = Header(); header != nullptr) {
@@ -197,12 +208,15 @@ void List::ArrangeChildren(const Rect& inner) {
     top += height;
   }
   body_ = {inner.left, std::min(top, inner.bottom), inner.right, inner.bottom};
-  rowScroll_ = HasVScrollBar() ? std::clamp(rowScroll_, 0, std::max(0, ContentHeight() - body_.height())) : 0;
+  const int content = ContentHeight();
+  VBar().Arrange(body_, HasVScrollBar() ? content : 0, VBarStyle().width);
+  rowScroll_ = HasVScrollBar() ? std::clamp(rowScroll_, 0, std::max(0, content - body_.height())) : 0;
+  const int rowsRight = VBar().Shown() ? VBar().Track().left : inner.right;
   int y = body_.top - rowScroll_;
   for (const std::unique_ptr<Control>& child : Children()) {
     if (IsHeader(*child) || !child->IsVisible()) continue;
     int height = RowHeight(*child);
-    child->Arrange({inner.left, y, inner.right, y + height});
+    child->Arrange({inner.left, y, rowsRight, y + height});
     y += height;
   }
 }
@@ -215,6 +229,7 @@ void List::PaintChildren(Painter& painter) {
     if (!IsHeader(*child) && !child->Position().Intersect(body_).empty()) child->Paint(painter);
   }
   painter.PopClip();
+  PaintScrollBar(painter, rowScroll_);
 }
 
 namespace detail {

@@ -27,13 +27,13 @@ void PaintRowBackground(Painter& painter, Control& row, bool selected,
   if ((style.lineColor >> 24) != 0) painter.FillRect({rect.left, rect.bottom - 1, rect.right, rect.bottom}, style.lineColor);
 }
 
-// A press on a row selects it through its owner and tells the window which row was clicked.
-bool PressRow(Control& row, const Event& event) {
-  if (event.kind != EventKind::ButtonDown || !row.IsEnabled()) return false;
+// A press on a row: the row posts "itemclick" and its owner selects it.
+void PressRow(Control& row, const Event& event, const std::function<void()>& postClick) {
+  if (event.kind != EventKind::ButtonDown || !row.IsInputEnabled()) return;
   ListOwner* owner = OwnerOf(row);
-  if (owner == nullptr) return false;
+  if (owner == nullptr) return;
+  postClick();
   owner->RowPressed(row);
-  return true;
 }
 
 }  // namespace
@@ -58,7 +58,7 @@ void ListLabelElement::SetSelected(bool selected) {
 
 void ListLabelElement::HandleEvent(const Event& event) {
   TreeLock lock(TreeMutex());
-  if (PressRow(*this, event)) Post("itemclick");
+  PressRow(*this, event, [this] { Post("itemclick"); });
   Control::HandleEvent(event);
 }
 
@@ -93,7 +93,7 @@ void ListContainerElement::SetSelected(bool selected) {
 
 void ListContainerElement::HandleEvent(const Event& event) {
   TreeLock lock(TreeMutex());
-  if (PressRow(*this, event)) Post("itemclick");
+  PressRow(*this, event, [this] { Post("itemclick"); });
   HorizontalLayout::HandleEvent(event);
 }
 

@@ -20,12 +20,6 @@ void CollectGroup(Control& root, std::string_view group, std::vector<Option*>& f
   }
 }
 
-bool StoreImage(std::string& field, std::string_view image) {
-  if (!ParseImageSpec(image)) return false;
-  field = image;
-  return true;
-}
-
 }  // namespace
 
 std::string_view Option::ClassName() const { return "OptionUI"; }
@@ -53,15 +47,14 @@ void Option::Selected(bool selected) {
     while (root->Parent() != nullptr) root = root->Parent();
     std::vector<Option*> group;
     CollectGroup(*root, group_, group);
+    // Only the newly selected member tells of the change: a group's receiver reacts once.
     for (Option* other : group) {
-      if (other != this) other->SetState(false);
+      if (other != this && other->selected_) {
+        other->selected_ = false;
+        other->Invalidate();
+      }
     }
   }
-  SetState(selected);
-}
-
-void Option::SetState(bool selected) {
-  if (selected == selected_) return;
   selected_ = selected;
   Invalidate();
   Post("selectchanged");
@@ -74,8 +67,7 @@ std::string Option::SelectedImage() const {
 
 bool Option::SetSelectedImage(std::string_view image) {
   TreeLock lock(TreeMutex());
-  Invalidate();
-  return StoreImage(selectedImage_, image);
+  return ChangeImage(selectedImage_, image);
 }
 
 std::string Option::SelectedHotImage() const {
@@ -85,8 +77,7 @@ std::string Option::SelectedHotImage() const {
 
 bool Option::SetSelectedHotImage(std::string_view image) {
   TreeLock lock(TreeMutex());
-  Invalidate();
-  return StoreImage(selectedHotImage_, image);
+  return ChangeImage(selectedHotImage_, image);
 }
 
 Color Option::SelectedTextColor() const {
@@ -96,14 +87,15 @@ Color Option::SelectedTextColor() const {
 
 void Option::SetSelectedTextColor(Color color) {
   TreeLock lock(TreeMutex());
-  selectedTextColor_ = color;
-  Invalidate();
+  Change(selectedTextColor_, color);
 }
 
 bool Option::Activate() {
   TreeLock lock(TreeMutex());
-  if (!Button::Activate()) return false;
-  Selected(group_.empty() ? !selected_ : true);
+  if (!IsInputEnabled() || !IsVisible()) return false;
+  // The state changes once "click" has been handled, so its handler reads the state from
+  // before the click; a grouped option is selected, a check box toggles.
+  PostThen("click", [this] { Selected(group_.empty() ? !selected_ : true); });
   return true;
 }
 

@@ -22,14 +22,12 @@ int Progress::MaxValue() const {
 
 void Progress::SetMinValue(int min) {
   TreeLock lock(TreeMutex());
-  min_ = min;
-  Invalidate();
+  Change(min_, min);
 }
 
 void Progress::SetMaxValue(int max) {
   TreeLock lock(TreeMutex());
-  max_ = max;
-  Invalidate();
+  Change(max_, max);
 }
 
 int Progress::Value() const {
@@ -41,8 +39,7 @@ int Progress::ClampedValue() const { return max_ > min_ ? std::clamp(value_, min
 
 void Progress::SetValue(int value) {
   TreeLock lock(TreeMutex());
-  value_ = value;
-  Invalidate();
+  Change(value_, value);
 }
 
 bool Progress::IsHorizontal() const {
@@ -52,8 +49,7 @@ bool Progress::IsHorizontal() const {
 
 void Progress::SetHorizontal(bool horizontal) {
   TreeLock lock(TreeMutex());
-  horizontal_ = horizontal;
-  Invalidate();
+  Change(horizontal_, horizontal);
 }
 
 std::string Progress::ForeImage() const {
@@ -63,10 +59,7 @@ std::string Progress::ForeImage() const {
 
 bool Progress::SetForeImage(std::string_view image) {
   TreeLock lock(TreeMutex());
-  if (!ParseImageSpec(image)) return false;
-  foreImage_ = image;
-  Invalidate();
-  return true;
+  return ChangeImage(foreImage_, image);
 }
 
 void Progress::PaintStatusImages(Painter& painter) {

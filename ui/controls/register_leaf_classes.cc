@@ -6,7 +6,7 @@ namespace ui::detail {
 void RegisterLeafControlClasses() {
   for (ControlClass (*entry)() :
        {LabelClass, TextClass, ButtonClass, OptionClass, EditClass, ComboClass, ListClass, ListHeaderClass,
-        ListHeaderItemClass, ListLabelElementClass, ListContainerElementClass, ProgressClass}) {
+        ListHeaderItemClass, ListLabelElementClass, ListContainerElementClass, ProgressClass, AnimationClass}) {
     RegisterControlClass(entry());
   }
 }

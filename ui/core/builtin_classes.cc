@@ -119,6 +119,13 @@ ControlClass ContainerClass() {
   a["inset"] = ContainerSetter(ParseSides, [](Container& container, const Rect& v) { container.SetInset(v); });
   a["childpadding"] = ContainerSetter(ParseLength, [](Container& container, int v) { container.SetChildPadding(v); });
   a["vscrollbar"] = ContainerSetter(ParseBool, [](Container& container, bool on) { container.SetVScrollBar(on); });
+  a["vscrollbarstyle"] = [](Control& control, std::string_view value) {
+    auto* container = dynamic_cast<Container*>(&control);
+    if (container == nullptr) return false;
+    std::optional<ScrollBarStyle> style = ParseScrollBarStyle(value, container->VScrollBarStyle());
+    if (style) container->SetVScrollBarStyle(*style);
+    return style.has_value();
+  };
   return c;
 }
 

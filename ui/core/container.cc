@@ -100,8 +100,8 @@ Rect Container::Inset() const {
 void Container::SetInset(const Rect& inset) {
   TreeLock lock(TreeMutex());
   using core_detail::ClampLength;
-  inset_ = {ClampLength(inset.left), ClampLength(inset.top), ClampLength(inset.right), ClampLength(inset.bottom)};
-  NeedLayout();
+  ChangeLayout(inset_, Rect{ClampLength(inset.left), ClampLength(inset.top), ClampLength(inset.right),
+                             ClampLength(inset.bottom)});
 }
 
 int Container::ChildPadding() const {
@@ -111,8 +111,7 @@ int Container::ChildPadding() const {
 
 void Container::SetChildPadding(int padding) {
   TreeLock lock(TreeMutex());
-  childPadding_ = core_detail::ClampLength(padding);
-  NeedLayout();
+  ChangeLayout(childPadding_, core_detail::ClampLength(padding));
 }
 
 bool Container::HasVScrollBar() const {
@@ -122,6 +121,7 @@ bool Container::HasVScrollBar() const {
 
 void Container::SetVScrollBar(bool enabled) {
   TreeLock lock(TreeMutex());
+  if (vScrollBar_ == enabled) return;
   vScrollBar_ = enabled;
   if (!enabled) scrollY_ = 0;
   NeedLayout();
@@ -146,24 +146,103 @@ void Container::Arrange(const Rect& rect) {
   Control::Arrange(rect);
   Rect inner = rect.Deflate(inset_);
   if (!vScrollBar_) {
+    vBar_.Arrange(inner, 0, 0);
     ArrangeChildren(inner);
   } else {
-    ArrangeChildren(inner.Offset(0, -scrollY_));
-    // The flow's extent decides how far it may scroll.
-    int contentBottom = inner.top - scrollY_;
-    for (const auto& child : children_) {
-      if (child->IsVisible() && !child->IsFloat()) {
-        contentBottom = std::max(contentBottom, child->Position().bottom + child->Padding().bottom);
-      }
+    int content = ArrangeScrolled(inner);
+    if (content > inner.height()) {
+      // The bar takes its width from the flow.
+      Rect narrowed = inner;
+      narrowed.right = std::max(narrowed.left, narrowed.right - barStyle_.width);
+      content = ArrangeScrolled(narrowed);
     }
-    int contentHeight = contentBottom - (inner.top - scrollY_);
-    int maxScroll = std::max(0, contentHeight - inner.height());
-    if (scrollY_ > maxScroll) {
-      scrollY_ = maxScroll;
-      ArrangeChildren(inner.Offset(0, -scrollY_));
-    }
+    vBar_.Arrange(inner, content, barStyle_.width);
   }
   ArrangeFloats(rect);
+}
+
+int Container::ArrangeScrolled(const Rect& inner) {
+  ArrangeChildren(inner.Offset(0, -scrollY_));
+  // The flow's extent decides how far it may scroll.
+  int contentBottom = inner.top - scrollY_;
+  for (const auto& child : children_) {
+    if (child->IsVisible() && !child->IsFloat()) {
+      contentBottom = std::max(contentBottom, child->Position().bottom + child->Padding().bottom);
+    }
+  }
+  const int contentHeight = contentBottom - (inner.top - scrollY_);
+  const int maxScroll = std::max(0, contentHeight - inner.height());
+  if (scrollY_ > maxScroll) {
+    scrollY_ = maxScroll;
+    ArrangeChildren(inner.Offset(0, -scrollY_));
+  }
+  return contentHeight;
+}
+
+ScrollBarStyle Container::VScrollBarStyle() const {
+  TreeLock lock(TreeMutex());
+  return barStyle_;
+}
+
+void Container::SetVScrollBarStyle(const ScrollBarStyle& style) {
+  TreeLock lock(TreeMutex());
+  ChangeLayout(barStyle_, style);
+  Invalidate();
+}
+
+Rect Container::VScrollBarRect() const {
+  TreeLock lock(TreeMutex());
+  return vBar_.Track();
+}
+
+Rect Container::VScrollThumbRect() const {
+  TreeLock lock(TreeMutex());
+  return vBar_.Thumb(ScrollBarOffset());
+}
+
+int Container::ScrollBarOffset() const { return scrollY_; }
+
+bool Container::HandleScrollBarEvent(const Event& event, int offset, const std::function<void(int)>& scrollTo) {
+  switch (event.kind) {
+    case EventKind::ButtonDown:
+    case EventKind::DoubleClick: {
+      std::optional<int> to = vBar_.Press(event.point, offset);
+      if (!to) return false;
+      scrollTo(*to);
+      Invalidate();
+      return true;
+    }
+    case EventKind::MouseMove: {
+      if (std::optional<int> to = vBar_.DragTo(event.point)) {
+        scrollTo(*to);
+        return true;
+      }
+      const bool hot = vBar_.Track().Contains(event.point);
+      if (hot != barHot_) {
+        barHot_ = hot;
+        Invalidate();
+      }
+      return false;
+    }
+    case EventKind::ButtonUp:
+      if (!vBar_.Dragging()) return false;
+      vBar_.Release();
+      Invalidate();
+      return true;
+    case EventKind::MouseLeave:
+      if (barHot_ && !vBar_.Dragging()) {
+        barHot_ = false;
+        Invalidate();
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+void Container::PaintScrollBar(Painter& painter, int offset) {
+  ControlHost* host = Host();
+  vBar_.Paint(painter, offset, barHot_, barStyle_, host != nullptr ? host->SkinFolder() : std::string());
 }
 
 Control* Container::FindByName(std::string_view name) {
@@ -178,6 +257,9 @@ Control* Container::FindByName(std::string_view name) {
 Control* Container::FindAt(Point point) {
   TreeLock lock(TreeMutex());
   if (!IsVisible() || !Position().Contains(point)) return nullptr;
+  // A disabled container takes the pointer itself (and ignores it): nothing inside gets input.
+  if (!IsEnabled()) return this;
+  if (vBar_.Track().Contains(point)) return this;
   // Later children paint over earlier ones, so they are asked first.
   for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
     if (Control* hit = (*it)->FindAt(point)) return hit;
@@ -192,6 +274,7 @@ void Container::HandleEvent(const Event& event) {
     SetScrollY(scrollY_ - notches * kWheelStep / 120);
     return;
   }
+  if (HandleScrollBarEvent(event, scrollY_, [this](int y) { SetScrollY(y); })) return;
   Control::HandleEvent(event);
 }
 
@@ -227,6 +310,7 @@ void Container::PaintChildren(Painter& painter) {
   if (vScrollBar_) painter.PushClip(Position().Deflate(inset_));
   for (const auto& child : children_) child->Paint(painter);
   if (vScrollBar_) painter.PopClip();
+  PaintScrollBar(painter, scrollY_);
 }
 
 }  // namespace ui

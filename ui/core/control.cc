@@ -29,8 +29,23 @@ Control::Control() = default;
 
 Control::~Control() {
   TreeLock lock(TreeMutex());
+  if (anchor_ != nullptr) *anchor_ = nullptr;
   if (host_ != nullptr) host_->Forget(*this);
 }
+
+ControlRef::ControlRef(Control* control) {
+  if (control == nullptr) return;
+  TreeLock lock(TreeMutex());
+  if (control->anchor_ == nullptr) control->anchor_ = std::make_shared<Control*>(control);
+  anchor_ = control->anchor_;
+}
+
+Control* ControlRef::Get() const {
+  TreeLock lock(TreeMutex());
+  return anchor_ != nullptr ? *anchor_ : nullptr;
+}
+
+ControlRef::operator bool() const { return Get() != nullptr; }
 
 std::string_view Control::ClassName() const { return "ControlUI"; }
 
@@ -129,8 +144,7 @@ Rect Control::FloatPosition() const {
 
 void Control::SetFloatPosition(const Rect& relative) {
   TreeLock lock(TreeMutex());
-  floatPosition_ = core_detail::ClampRect(relative);
-  NeedLayout();
+  ChangeLayout(floatPosition_, core_detail::ClampRect(relative));
 }
 
 int Control::FixedWidth() const {
@@ -140,8 +154,7 @@ int Control::FixedWidth() const {
 
 void Control::SetFixedWidth(int width) {
   TreeLock lock(TreeMutex());
-  fixedWidth_ = core_detail::ClampLength(width);
-  NeedLayout();
+  ChangeLayout(fixedWidth_, core_detail::ClampLength(width));
 }
 
 int Control::FixedHeight() const {
@@ -151,8 +164,7 @@ int Control::FixedHeight() const {
 
 void Control::SetFixedHeight(int height) {
   TreeLock lock(TreeMutex());
-  fixedHeight_ = core_detail::ClampLength(height);
-  NeedLayout();
+  ChangeLayout(fixedHeight_, core_detail::ClampLength(height));
 }
 
 Size Control::MinSize() const {
@@ -162,8 +174,7 @@ Size Control::MinSize() const {
 
 void Control::SetMinSize(Size size) {
   TreeLock lock(TreeMutex());
-  minSize_ = ClampLengths(size);
-  NeedLayout();
+  ChangeLayout(minSize_, ClampLengths(size));
 }
 
 Size Control::MaxSize() const {
@@ -173,8 +184,7 @@ Size Control::MaxSize() const {
 
 void Control::SetMaxSize(Size size) {
   TreeLock lock(TreeMutex());
-  maxSize_ = ClampLengths(size);
-  NeedLayout();
+  ChangeLayout(maxSize_, ClampLengths(size));
 }
 
 Rect Control::Padding() const {
@@ -184,8 +194,7 @@ Rect Control::Padding() const {
 
 void Control::SetPadding(const Rect& padding) {
   TreeLock lock(TreeMutex());
-  padding_ = ClampLengths(padding);
-  NeedLayout();
+  ChangeLayout(padding_, ClampLengths(padding));
 }
 
 Color Control::BkColor() const {
@@ -195,8 +204,7 @@ Color Control::BkColor() const {
 
 void Control::SetBkColor(Color color) {
   TreeLock lock(TreeMutex());
-  bkColor_ = color;
-  Invalidate();
+  Change(bkColor_, color);
 }
 
 std::string Control::BkImage() const {
@@ -206,8 +214,7 @@ std::string Control::BkImage() const {
 
 void Control::SetBkImage(std::string_view image) {
   TreeLock lock(TreeMutex());
-  bkImage_ = image;
-  Invalidate();
+  Change(bkImage_, image);
 }
 
 int Control::BorderSize() const {
@@ -217,8 +224,7 @@ int Control::BorderSize() const {
 
 void Control::SetBorderSize(int size) {
   TreeLock lock(TreeMutex());
-  borderSize_ = core_detail::ClampLength(size);
-  Invalidate();
+  Change(borderSize_, core_detail::ClampLength(size));
 }
 
 Color Control::BorderColor() const {
@@ -228,8 +234,7 @@ Color Control::BorderColor() const {
 
 void Control::SetBorderColor(Color color) {
   TreeLock lock(TreeMutex());
-  borderColor_ = color;
-  Invalidate();
+  Change(borderColor_, color);
 }
 
 Size Control::BorderRound() const {
@@ -239,8 +244,7 @@ Size Control::BorderRound() const {
 
 void Control::SetBorderRound(Size round) {
   TreeLock lock(TreeMutex());
-  borderRound_ = ClampLengths(round);
-  Invalidate();
+  Change(borderRound_, ClampLengths(round));
 }
 
 bool Control::IsVisible() const {
@@ -273,6 +277,14 @@ void Control::SetEnabled(bool enabled) {
   enabled_ = enabled;
   if (!enabled) pushed_ = false;
   Invalidate();
+}
+
+bool Control::IsInputEnabled() const {
+  TreeLock lock(TreeMutex());
+  for (const Control* c = this; c != nullptr; c = c->parent_) {
+    if (!c->enabled_) return false;
+  }
+  return true;
 }
 
 bool Control::IsMouseEnabled() const {
@@ -382,7 +394,7 @@ void Control::HandleEvent(const Event& event) {
 
 bool Control::Activate() {
   TreeLock lock(TreeMutex());
-  if (!enabled_ || !visible_) return false;
+  if (!IsInputEnabled() || !visible_) return false;
   Post("click");
   return true;
 }
@@ -428,6 +440,25 @@ void Control::NeedLayout() {
 
 void Control::Post(std::string_view type, std::uintptr_t wParam, std::intptr_t lParam) {
   if (host_ != nullptr) host_->PostNotification({std::string(type), this, wParam, lParam});
+}
+
+void Control::PostThen(std::string_view type, std::function<void()> afterDelivery) {
+  if (host_ == nullptr) {
+    afterDelivery();
+    return;
+  }
+  Notification notification{std::string(type), this, 0, 0};
+  // The receiver may have destroyed the sender by the time this runs.
+  notification.afterDelivery = [sender = ControlRef(this), run = std::move(afterDelivery)] {
+    if (sender.Get() != nullptr) run();
+  };
+  host_->PostNotification(std::move(notification));
+}
+
+bool Control::ChangeImage(std::string& field, std::string_view image) {
+  if (!ParseImageSpec(image)) return false;
+  Change(field, image);
+  return true;
 }
 
 void Control::SetHot(bool hot) {

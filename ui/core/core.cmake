@@ -6,6 +6,7 @@ target_sources(kestro_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/control_registry.cc
   ${CMAKE_CURRENT_LIST_DIR}/image_string.cc
   ${CMAKE_CURRENT_LIST_DIR}/layouts.cc
+  ${CMAKE_CURRENT_LIST_DIR}/scroll_bar.cc
   ${CMAKE_CURRENT_LIST_DIR}/skin.cc
   ${CMAKE_CURRENT_LIST_DIR}/skin_file.cc
   ${CMAKE_CURRENT_LIST_DIR}/values.cc)
@@ -17,6 +18,7 @@ kestro_test(ui_core_tests
     ${CMAKE_CURRENT_LIST_DIR}/tests/layout_test.cc
     ${CMAKE_CURRENT_LIST_DIR}/tests/control_test.cc
     ${CMAKE_CURRENT_LIST_DIR}/tests/skin_test.cc
+    ${CMAKE_CURRENT_LIST_DIR}/tests/control_ref_test.cc
   LIBS kestro_ui kestro_testing)
 target_include_directories(ui_core_tests PRIVATE ${CMAKE_SOURCE_DIR}/ui)
 

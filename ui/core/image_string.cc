@@ -60,10 +60,19 @@ bool ApplyKey(ImageSpec& image, std::string_view key, std::string_view value) {
   return true;
 }
 
+// Skins end image strings (and may separate their keys) with ';'.
+bool IsSeparator(char c) { return core_detail::IsBlank(c) || c == ';'; }
+
+std::string_view TrimSeparators(std::string_view text) {
+  while (!text.empty() && IsSeparator(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsSeparator(text.back())) text.remove_suffix(1);
+  return text;
+}
+
 }  // namespace
 
 std::optional<ImageSpec> ParseImageSpec(std::string_view text) {
-  text = core_detail::Trim(text);
+  text = TrimSeparators(text);
   ImageSpec image;
   if (text.empty()) return image;
   if (!LooksLikeKeyList(text)) {
@@ -73,7 +82,7 @@ std::optional<ImageSpec> ParseImageSpec(std::string_view text) {
   // Quote characters are ASCII and never the trail byte of a GBK character, so the scan
   // below may look at single bytes.
   while (true) {
-    while (!text.empty() && core_detail::IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsSeparator(text.front())) text.remove_prefix(1);
     if (text.empty()) break;
     std::size_t keyEnd = 0;
     while (keyEnd < text.size() && IsKeyChar(text[keyEnd])) ++keyEnd;

@@ -21,6 +21,9 @@ namespace {
 
 constexpr std::uintptr_t kLeftButtonFlag = 0x1;
 constexpr int kWheelNotch = 120;
+// A configure report that differs from bounds asked for less than this long ago belongs to an
+// older request.
+constexpr gint64 kStaleReportMicroseconds = 500 * 1000;
 
 // What a window shares between its owner's threads and the GTK thread.
 struct Shared {
@@ -34,6 +37,10 @@ struct Shared {
   std::string title;
   Size round;
   Rect dirty;
+  // The bounds last asked for, and when: the host's reports of older requests that arrive
+  // after it (a slide asks every 15 ms) are stale and must not undo it.
+  Rect requested;
+  gint64 requestedAt = 0;  // g_get_monotonic_time(); 0: nothing asked for
 
   // Posting holds this lock so that Destroy can cut the delegate off while a GTK handler
   // posts.
@@ -49,6 +56,8 @@ struct Shared {
   GtkIMContext* im = nullptr;
   std::weak_ptr<Shared> owner;
   bool popup = false;
+  bool inputless = false;  // the pointer passes through
+  bool invisible = false;  // shows nothing at all
   bool doubleClicks = false;
   bool grabbed = false;
   guint32 lastPressTime = 0;
@@ -92,6 +101,14 @@ void PostText(Shared& s, std::string_view ansi) {
 
 void ApplyShape(Shared& s) {
   if (s.widget == nullptr) return;
+  if (s.invisible || s.inputless) {
+    // An empty shape: no pixel shown (an invisible frame) or no pixel that takes the pointer.
+    cairo_region_t* empty = cairo_region_create();
+    gtk_widget_input_shape_combine_region(s.widget, empty);
+    if (s.invisible) gtk_widget_shape_combine_region(s.widget, empty);
+    cairo_region_destroy(empty);
+    if (s.invisible) return;
+  }
   Size round;
   Size size;
   {
@@ -101,7 +118,7 @@ void ApplyShape(Shared& s) {
   }
   if (round.cx <= 0 || round.cy <= 0 || size.cx <= 0 || size.cy <= 0) {
     gtk_widget_shape_combine_region(s.widget, nullptr);
-    gtk_widget_input_shape_combine_region(s.widget, nullptr);
+    if (!s.inputless) gtk_widget_input_shape_combine_region(s.widget, nullptr);
     return;
   }
   // The radii are half the corner ellipse's sides, as the system's rounded regions take them.
@@ -126,7 +143,7 @@ void ApplyShape(Shared& s) {
   cairo_destroy(cr);
   cairo_region_t* region = gdk_cairo_region_create_from_surface(mask);
   gtk_widget_shape_combine_region(s.widget, region);
-  gtk_widget_input_shape_combine_region(s.widget, region);
+  if (!s.inputless) gtk_widget_input_shape_combine_region(s.widget, region);
   cairo_region_destroy(region);
   cairo_surface_destroy(mask);
 }
@@ -295,6 +312,9 @@ gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer data) {
     std::lock_guard<std::mutex> lock(s.mutex);
     if (s.destroyed) return FALSE;
     const Rect now{event->x, event->y, event->x + event->width, event->y + event->height};
+    if (s.requestedAt != 0 && now != s.requested && g_get_monotonic_time() - s.requestedAt < kStaleReportMicroseconds) {
+      return FALSE;
+    }
     moved = now.left != s.bounds.left || now.top != s.bounds.top;
     resized = now.width() != s.bounds.width() || now.height() != s.bounds.height();
     if (resized) s.dirty = {0, 0, now.width(), now.height()};
@@ -398,7 +418,10 @@ void MakeWidget(const std::shared_ptr<Shared>& shared, const NativeWindowParams&
     if (s.destroyed) return;
     bounds = s.bounds;
   }
-  GtkWidget* widget = gtk_window_new(params.popup ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
+  // A topmost window that takes no input is a tooltip: above everything, managed by nobody.
+  const bool tooltip = params.inputless && params.topmost;
+  const bool unmanaged = params.popup || tooltip || params.noActivate;
+  GtkWidget* widget = gtk_window_new(unmanaged ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
   s.widget = widget;
   GtkWindow* window = GTK_WINDOW(widget);
   // The window lives while its widget does: the widget holds a reference for the handlers.
@@ -414,7 +437,10 @@ void MakeWidget(const std::shared_ptr<Shared>& shared, const NativeWindowParams&
   gtk_window_set_default_size(window, std::max(1, bounds.width()), std::max(1, bounds.height()));
   gtk_window_resize(window, std::max(1, bounds.width()), std::max(1, bounds.height()));
   gtk_window_set_keep_above(window, params.topmost);
-  if (params.popup) {
+  if (params.inputless || params.noActivate) gtk_window_set_accept_focus(window, FALSE);
+  if (tooltip) {
+    gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_TOOLTIP);
+  } else if (params.popup) {
     gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_POPUP_MENU);
   } else if (params.toolWindow) {
     gtk_window_set_type_hint(window, GDK_WINDOW_TYPE_HINT_UTILITY);
@@ -457,6 +483,7 @@ class GtkNativeWindow : public NativeWindow {
     s.topmost = params.topmost;
     s.title = params.title;
     s.popup = params.popup;
+    s.inputless = params.inputless;
     s.doubleClicks = params.doubleClicks;
     std::shared_ptr<Shared> owner;
     if (auto* ownerWindow = dynamic_cast<GtkNativeWindow*>(params.owner)) owner = ownerWindow->shared_;
@@ -479,6 +506,8 @@ class GtkNativeWindow : public NativeWindow {
         shared_->dirty = {0, 0, clean.width(), clean.height()};
       }
       shared_->bounds = clean;
+      shared_->requested = clean;
+      shared_->requestedAt = g_get_monotonic_time();
     }
     OnGtk([clean](Shared& s) {
       gtk_window_move(GTK_WINDOW(s.widget), clean.left, clean.top);
@@ -573,6 +602,13 @@ class GtkNativeWindow : public NativeWindow {
   Size RoundCorner() const override {
     std::lock_guard<std::mutex> lock(shared_->mutex);
     return shared_->round;
+  }
+  void MakeInvisible() override {
+    RunOnGtk([shared = shared_] {
+      shared->invisible = true;
+      shared->inputless = true;
+      ApplyShape(*shared);
+    });
   }
   void Invalidate(const Rect& rect) override {
     std::lock_guard<std::mutex> lock(shared_->mutex);

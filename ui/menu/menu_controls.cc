@@ -21,8 +21,7 @@ Rect Menu::ItemTextPadding() const {
 
 void Menu::SetItemTextPadding(const Rect& padding) {
   TreeLock lock(TreeMutex());
-  itemTextPadding_ = padding;
-  Invalidate();
+  Change(itemTextPadding_, padding);
 }
 
 Color Menu::ItemHotBkColor() const {
@@ -32,8 +31,7 @@ Color Menu::ItemHotBkColor() const {
 
 void Menu::SetItemHotBkColor(Color color) {
   TreeLock lock(TreeMutex());
-  itemHotBkColor_ = color;
-  Invalidate();
+  Change(itemHotBkColor_, color);
 }
 
 Color Menu::ItemTextColor() const {
@@ -43,8 +41,7 @@ Color Menu::ItemTextColor() const {
 
 void Menu::SetItemTextColor(Color color) {
   TreeLock lock(TreeMutex());
-  itemTextColor_ = color;
-  Invalidate();
+  Change(itemTextColor_, color);
 }
 
 int Menu::ShadowSize() const {

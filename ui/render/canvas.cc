@@ -51,6 +51,18 @@ bool Canvas::WritePng(const std::string& hostPath) const {
   return cairo_surface_write_to_png(state_->surface, hostPath.c_str()) == CAIRO_STATUS_SUCCESS;
 }
 
+void Canvas::Compose(const Canvas& source, Point at) {
+  cairo_t* cr = cairo_create(state_->surface);
+  cairo_set_source_surface(cr, source.state_->surface, at.x, at.y);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(state_->surface);
+}
+
 Size MeasureText(std::string_view ansi, const FontSpec& font) { return render_detail::MeasureLine(ansi, font); }
+
+Size MeasureTextBlock(std::string_view ansi, const FontSpec& font, int width, std::uint32_t style, bool rich) {
+  return render_detail::MeasureBlock(ansi, font, width, style, rich);
+}
 
 }  // namespace ui

@@ -215,34 +215,62 @@ void PaintText(cairo_t* cr, const Rect& rect, std::string_view text, const FontS
   cairo_restore(cr);
 }
 
+namespace {
+
+// Rich-text lines shaped for a box: each line a paragraph of its own, placed as one block.
+struct RichBlock {
+  std::vector<Shaped> lines;
+  std::vector<int> advances;
+  int height = 0;
+  int width = 0;
+};
+
+// The caller holds the engine's lock.
+RichBlock ShapeRich(TextEngine& engine, std::string_view markup, const FontSpec& font, std::uint32_t style,
+                    int width, int height) {
+  RichBlock block;
+  for (const RichLine& line : ParseRichText(CutText(markup))) {
+    block.lines.push_back(Shape(engine, line.text, font, style & ~kSingleLine, width, height));
+    const int lineHeight = block.lines.back().logical.height;
+    block.advances.push_back(line.spacing > 0 ? line.spacing : lineHeight);
+    block.height += block.advances.back();
+    block.width = std::max(block.width, block.lines.back().logical.width);
+  }
+  block.height += block.lines.back().logical.height - block.advances.back();
+  return block;
+}
+
+}  // namespace
+
+Size MeasureBlock(std::string_view text, const FontSpec& font, int width, std::uint32_t style, bool rich) {
+  TextEngine& engine = TextEngine::Get();
+  std::lock_guard lock(engine.mutex());
+  // Measured for every line it needs: no ellipsis, no height limit.
+  style &= ~static_cast<std::uint32_t>(kEndEllipsis);
+  if (rich) {
+    const RichBlock block = ShapeRich(engine, text, font, style, width, 0);
+    return {block.width, block.height};
+  }
+  const Shaped shaped = Shape(engine, text, font, style, width, 0);
+  return {shaped.logical.width, shaped.logical.height};
+}
+
 void PaintRichText(cairo_t* cr, const Rect& rect, std::string_view markup, const FontSpec& font, Color color,
                    std::uint32_t style) {
   if (rect.empty() || markup.empty() || Alpha(color) == 0) return;
-  std::vector<RichLine> lines = ParseRichText(CutText(markup));
   TextEngine& engine = TextEngine::Get();
   std::lock_guard lock(engine.mutex());
   engine.FollowTarget(cr);
-
-  // Each line is a paragraph of its own; the block of lines is placed vertically as a whole.
-  std::vector<Shaped> shapedLines;
-  std::vector<int> advances;
-  int blockHeight = 0;
-  for (const RichLine& line : lines) {
-    shapedLines.push_back(Shape(engine, line.text, font, style & ~kSingleLine, rect.width(), rect.height()));
-    int lineHeight = shapedLines.back().logical.height;
-    advances.push_back(line.spacing > 0 ? line.spacing : lineHeight);
-    blockHeight += advances.back();
-  }
-  blockHeight += shapedLines.back().logical.height - advances.back();
+  const RichBlock block = ShapeRich(engine, markup, font, style, rect.width(), rect.height());
 
   cairo_save(cr);
   ClipTo(cr, rect);
   SetSourceColor(cr, color);
-  int y = rect.top + OffsetY(style, rect.height(), blockHeight);
-  for (std::size_t i = 0; i < shapedLines.size() && y < rect.bottom; ++i) {
-    cairo_move_to(cr, rect.left + shapedLines[i].offsetX, y - shapedLines[i].logical.y);
-    pango_cairo_show_layout(cr, shapedLines[i].layout.get());
-    y += advances[i];
+  int y = rect.top + OffsetY(style, rect.height(), block.height);
+  for (std::size_t i = 0; i < block.lines.size() && y < rect.bottom; ++i) {
+    cairo_move_to(cr, rect.left + block.lines[i].offsetX, y - block.lines[i].logical.y);
+    pango_cairo_show_layout(cr, block.lines[i].layout.get());
+    y += block.advances[i];
   }
   cairo_restore(cr);
 }

@@ -19,6 +19,10 @@ inline constexpr std::size_t kMaxTextBytes = 64 * 1024;
 // thread (pango is used under one lock).
 Size MeasureLine(std::string_view text, const FontSpec& font);
 
+// The size ANSI `text` (rich-text markup when `rich`) takes laid out `width` pixels wide by
+// the TextStyle flags `style`, every line counted (no ellipsis). Any thread.
+Size MeasureBlock(std::string_view text, const FontSpec& font, int width, std::uint32_t style, bool rich);
+
 // Draws ANSI `text` into `rect` of `cr`, clipped to it, by the TextStyle flags `style`.
 void PaintText(cairo_t* cr, const Rect& rect, std::string_view text, const FontSpec& font, Color color,
                std::uint32_t style);

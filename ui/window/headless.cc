@@ -33,6 +33,10 @@ struct Screen {
   std::vector<HeadlessWindow*> order;  // bottom to top, shown or not
   std::optional<std::string> clipboard;
   std::vector<HeadlessTrayIcon*> trayIcons;  // in creation order
+  Point cursor;  // screen pixels
+  bool composited = false;
+  std::optional<std::string> folderAnswer;
+  std::vector<std::string> folderTitles;
 };
 
 Screen& TheScreen() {
@@ -91,7 +95,8 @@ class HeadlessWindow : public NativeWindow {
         title_(params.title),
         owner_(dynamic_cast<HeadlessWindow*>(params.owner)),
         doubleClicks_(params.doubleClicks),
-        popup_(params.popup) {
+        popup_(params.popup),
+        inputless_(params.inputless) {
     std::lock_guard<std::mutex> lock(TheScreen().mutex);
     PlaceOnTopLocked();
   }
@@ -159,6 +164,11 @@ class HeadlessWindow : public NativeWindow {
     std::lock_guard<std::mutex> lock(TheScreen().mutex);
     return round_;
   }
+  void MakeInvisible() override {
+    std::lock_guard<std::mutex> lock(TheScreen().mutex);
+    invisible_ = true;
+    inputless_ = true;
+  }
   void Invalidate(const Rect& rect) override {
     std::lock_guard<std::mutex> lock(TheScreen().mutex);
     const Rect inside = rect.Intersect({0, 0, bounds_.width(), bounds_.height()});
@@ -169,7 +179,7 @@ class HeadlessWindow : public NativeWindow {
     Size size;
     {
       std::lock_guard<std::mutex> lock(TheScreen().mutex);
-      if (destroyed_ || !visible_ || minimized_ || dirty_.empty()) return false;
+      if (destroyed_ || !visible_ || minimized_ || invisible_ || dirty_.empty()) return false;
       dirty = dirty_;
       dirty_ = {};
       size = {bounds_.width(), bounds_.height()};
@@ -221,6 +231,7 @@ class HeadlessWindow : public NativeWindow {
     {
       std::lock_guard<std::mutex> lock(TheScreen().mutex);
       if (!TakesInputLocked()) return false;
+      TheScreen().cursor = {bounds_.left + point.x, bounds_.top + point.y};
       if (dragging_) {
         bounds_ = bounds_.Offset(point.x - grab_.x, point.y - grab_.y);
         movedTo = Point{bounds_.left, bounds_.top};
@@ -246,6 +257,7 @@ class HeadlessWindow : public NativeWindow {
     {
       std::lock_guard<std::mutex> lock(TheScreen().mutex);
       if (!TakesInputLocked()) return false;
+      TheScreen().cursor = {bounds_.left + point.x, bounds_.top + point.y};
       if (message == msg::kLButtonDblClk && !doubleClicks_) message = msg::kLButtonDown;
       const bool down = message != msg::kLButtonUp;
       if (down) DismissPopupsLocked(this);
@@ -270,6 +282,9 @@ class HeadlessWindow : public NativeWindow {
   }
 
   bool ShownLocked() const { return visible_ && !destroyed_; }
+  // Where it stands and whether it shows anything there. Under the screen's lock.
+  Rect BoundsLocked() const { return bounds_; }
+  bool ShowsLocked() const { return ShownLocked() && !minimized_ && !invisible_; }
 
   // A press landed on `pressed` (null: on no window): every other shown popup is told it
   // lost the activation, and closes.
@@ -285,7 +300,7 @@ class HeadlessWindow : public NativeWindow {
  private:
   static constexpr std::uintptr_t kLeftButtonFlag = 0x1;
 
-  bool TakesInputLocked() const { return visible_ && !minimized_ && !destroyed_; }
+  bool TakesInputLocked() const { return visible_ && !minimized_ && !destroyed_ && !inputless_; }
 
   // Top of its band: topmost windows above all others.
   void PlaceOnTopLocked() {
@@ -328,6 +343,8 @@ class HeadlessWindow : public NativeWindow {
   HeadlessWindow* owner_ = nullptr;
   bool doubleClicks_ = false;
   const bool popup_;
+  bool inputless_;
+  bool invisible_ = false;
   bool buttonDown_ = false;
   bool dragging_ = false;
   int resizeEdge_ = 0;  // hit:: sizing answer of a resize drag; 0: none
@@ -356,6 +373,18 @@ std::unique_ptr<NativeWindow> HeadlessBackend::CreateNativeWindow(const NativeWi
 
 Rect HeadlessBackend::WorkArea() const { return {0, 0, kScreen.cx, kScreen.cy}; }
 
+Rect HeadlessBackend::ScreenRect() const { return {0, 0, kScreen.cx, kScreen.cy}; }
+
+Point HeadlessBackend::CursorPosition() const {
+  std::lock_guard<std::mutex> lock(TheScreen().mutex);
+  return TheScreen().cursor;
+}
+
+void HeadlessBackend::SetCursorPosition(Point screenPoint) {
+  std::lock_guard<std::mutex> lock(TheScreen().mutex);
+  TheScreen().cursor = screenPoint;
+}
+
 bool HeadlessBackend::SetClipboardText(std::string_view ansi) {
   std::lock_guard<std::mutex> lock(TheScreen().mutex);
   TheScreen().clipboard = std::string(ansi);
@@ -365,6 +394,52 @@ bool HeadlessBackend::SetClipboardText(std::string_view ansi) {
 std::optional<std::string> HeadlessBackend::ClipboardText() const {
   std::lock_guard<std::mutex> lock(TheScreen().mutex);
   return TheScreen().clipboard;
+}
+
+bool HeadlessBackend::Composited() const {
+  std::lock_guard<std::mutex> lock(TheScreen().mutex);
+  return TheScreen().composited;
+}
+
+void HeadlessBackend::SetComposited(bool composited) {
+  std::lock_guard<std::mutex> lock(TheScreen().mutex);
+  TheScreen().composited = composited;
+}
+
+void HeadlessBackend::PickFolder(NativeWindow*, std::string_view title,
+                                 std::function<void(std::optional<std::string>)> done) {
+  std::optional<std::string> answer;
+  {
+    std::lock_guard<std::mutex> lock(TheScreen().mutex);
+    TheScreen().folderTitles.emplace_back(title);
+    answer = TheScreen().folderAnswer;
+  }
+  done(std::move(answer));
+}
+
+void HeadlessBackend::SetFolderPickerAnswer(std::optional<std::string> folder) {
+  std::lock_guard<std::mutex> lock(TheScreen().mutex);
+  TheScreen().folderAnswer = std::move(folder);
+}
+
+std::vector<std::string> HeadlessBackend::FolderPickerTitles() const {
+  std::lock_guard<std::mutex> lock(TheScreen().mutex);
+  return TheScreen().folderTitles;
+}
+
+std::unique_ptr<Canvas> HeadlessBackend::RenderScreen(const Rect& area) const {
+  auto screen = std::make_unique<Canvas>(Size{area.width(), area.height()});
+  std::vector<std::pair<const Canvas*, Point>> layers;
+  {
+    std::lock_guard<std::mutex> lock(TheScreen().mutex);
+    for (const HeadlessWindow* window : TheScreen().order) {
+      if (!window->ShowsLocked() || window->canvas() == nullptr) continue;
+      const Rect bounds = window->BoundsLocked();
+      layers.emplace_back(window->canvas(), Point{bounds.left - area.left, bounds.top - area.top});
+    }
+  }
+  for (const auto& [canvas, at] : layers) screen->Compose(*canvas, at);
+  return screen;
 }
 
 std::unique_ptr<LoopWaiter> HeadlessBackend::CreateWaiter() { return std::make_unique<HeadlessWaiter>(); }

@@ -8,9 +8,17 @@
 
 #include "platform/fs.h"
 #include "platform/windows.h"
+#include "window/popup_surface.h"
 #include "window/window_registry.h"
 
 namespace ui {
+
+namespace {
+
+// Where a press outside every overlay lands: far beyond any control.
+constexpr Point kOutside{-32000, -32000};
+
+}  // namespace
 
 struct Window::ModalState {
   bool done = false;
@@ -91,6 +99,20 @@ std::intptr_t Window::DefaultHandling(std::uint32_t message, std::uintptr_t wPar
       }
     case msg::kNcHitTest:
       return HitTest(UnpackPoint(lParam));
+    case msg::kActivate:
+      if (wParam == 0) {
+        // The window lost the activation to a press elsewhere on the desktop: an open
+        // overlay closes as it does for any press outside it.
+        TreeLock lock(TreeMutex());
+        if (overlay_ != nullptr) {
+          Event outside;
+          outside.kind = EventKind::ButtonDown;
+          outside.point = kOutside;
+          overlay_->HandleEvent(outside);
+        }
+        HideTooltip();
+      }
+      return 0;
     case msg::kTimer:
       OnControlTimer(reinterpret_cast<Control*>(lParam), wParam);
       return 0;
@@ -150,6 +172,9 @@ bool Window::Create(Window* owner, std::string_view title, std::uint32_t style, 
                         params.bounds.top + skin_.size.cy});
   }
   native_->SetSizeLimits(skin_.minInfo, skin_.maxInfo);
+  // A transparent frame (the home frame) is never seen and never pressed.
+  if (skin_.bkTrans) native_->MakeInvisible();
+  CreateShadow();
   const Rect bounds = native_->Bounds();
   const Size limited = ClampToLimits({bounds.width(), bounds.height()});
   native_->SetBounds({bounds.left, bounds.top, bounds.left + limited.cx, bounds.top + limited.cy});
@@ -192,6 +217,9 @@ void Window::DestroyWindow() {
     notifications_.clear();
   }
   loop_->RemoveClient(this);
+  shadow_.reset();
+  tooltip_.reset();
+  overlayPopup_.reset();
   native_->Destroy();
   window_registry::SetLive(id_, false);
   platform::windows::UnregisterWindow(id_);
@@ -246,6 +274,7 @@ void Window::ApplyShowCommand(int command) {
       if (!native_->IsMinimized()) SetMinimizedState(true);
       break;
     case show::kShowMaximized:
+      ShowShadowBelow();
       if (native_->IsMinimized()) SetMinimizedState(false);
       if (!maximized_) {
         restoreBounds_ = native_->Bounds();
@@ -259,6 +288,7 @@ void Window::ApplyShowCommand(int command) {
       break;
     case show::kShowNormal:
     case show::kRestore:
+      ShowShadowBelow();
       if (native_->IsMinimized()) {
         SetMinimizedState(false);
       } else if (maximized_) {
@@ -272,6 +302,7 @@ void Window::ApplyShowCommand(int command) {
       native_->SetVisible(true, false);
       break;
     default:
+      ShowShadowBelow();
       native_->SetVisible(true, true);
       break;
   }
@@ -324,22 +355,58 @@ void Window::CenterWindow() {
 }
 
 void Window::Move(Point topLeft) {
-  RunOnUi([this, topLeft] {
-    if (native_ == nullptr || destroyed_) return;
-    const Rect bounds = native_->Bounds();
-    native_->SetBounds(bounds.Offset(topLeft.x - bounds.left, topLeft.y - bounds.top));
-    HandleMessage(msg::kMove, 0, PackPoint(topLeft));
-  });
+  const Rect bounds = WindowRect();
+  RequestBounds(bounds.Offset(topLeft.x - bounds.left, topLeft.y - bounds.top), true, false);
 }
 
 void Window::Resize(Size size) {
-  RunOnUi([this, size] {
+  const Size limited = ClampToLimits(size);
+  const Rect bounds = WindowRect();
+  RequestBounds({bounds.left, bounds.top, bounds.left + limited.cx, bounds.top + limited.cy}, false, true);
+}
+
+void Window::SetBounds(const Rect& bounds) {
+  const Size limited = ClampToLimits({bounds.width(), bounds.height()});
+  RequestBounds({bounds.left, bounds.top, bounds.left + limited.cx, bounds.top + limited.cy}, false, false);
+}
+
+void Window::Raise() {
+  RunOnUi([this] {
     if (native_ == nullptr || destroyed_) return;
-    const Size limited = ClampToLimits(size);
-    const Rect bounds = native_->Bounds();
-    native_->SetBounds({bounds.left, bounds.top, bounds.left + limited.cx, bounds.top + limited.cy});
-    SendSize(maximized_ ? kSizeMaximized : kSizeRestored);
+    ShowShadowBelow();
+    native_->Raise();
   });
+}
+
+void Window::RequestBounds(const Rect& target, bool alwaysMove, bool alwaysSize) {
+  if (loop_ == nullptr || OnUiThread()) {
+    ApplyBounds(target, alwaysMove, alwaysSize);
+    return;
+  }
+  std::uint64_t request = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (native_ == nullptr) return;
+    pendingBounds_ = target;
+    request = ++boundsRequests_;
+  }
+  RunOnUi([this, target, alwaysMove, alwaysSize, request] {
+    ApplyBounds(target, alwaysMove, alwaysSize);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (boundsRequests_ == request) pendingBounds_.reset();
+  });
+}
+
+void Window::ApplyBounds(const Rect& target, bool alwaysMove, bool alwaysSize) {
+  if (native_ == nullptr || destroyed_) return;
+  const Rect before = native_->Bounds();
+  native_->SetBounds(target);
+  if (alwaysMove || before.left != target.left || before.top != target.top) {
+    HandleMessage(msg::kMove, 0, PackPoint({target.left, target.top}));
+  }
+  if (alwaysSize || before.width() != target.width() || before.height() != target.height()) {
+    SendSize(maximized_ ? kSizeMaximized : kSizeRestored);
+  }
 }
 
 Size Window::ClampToLimits(Size size) const {
@@ -366,8 +433,9 @@ NativeWindow* Window::Native() const {
 }
 
 Rect Window::WindowRect() const {
-  NativeWindow* native = Native();
-  return native != nullptr ? native->Bounds() : Rect{};
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (native_ == nullptr) return {};
+  return pendingBounds_ ? *pendingBounds_ : native_->Bounds();
 }
 
 bool Window::IsVisible() const {
@@ -480,7 +548,40 @@ bool Window::KillTimer(Control* control, std::uintptr_t id) {
 }
 
 void Window::OnTimerElapsed(Control* control, std::uintptr_t id) {
+  if (control == nullptr && id == kTooltipTimer) {
+    ShowTooltip();
+    return;
+  }
   HandleMessage(msg::kTimer, id, reinterpret_cast<std::intptr_t>(control));
+}
+
+std::optional<std::string> Window::BrowseForFolder(std::string_view title) {
+  if (!OnUiThread() || native_ == nullptr || destroyed_) return std::nullopt;
+  struct Answer {
+    std::mutex mutex;
+    bool done = false;
+    std::optional<std::string> folder;
+  };
+  auto answer = std::make_shared<Answer>();
+  const std::shared_ptr<MessageLoop> loop = loop_;
+  // The window takes no input while its picker is up, as under any modal window it owns.
+  ++modalWindows_;
+  const std::uint64_t id = id_;
+  CurrentBackend().PickFolder(native_.get(), title, [answer, loop](std::optional<std::string> folder) {
+    {
+      std::lock_guard<std::mutex> lock(answer->mutex);
+      answer->folder = std::move(folder);
+      answer->done = true;
+    }
+    loop->Wake();
+  });
+  loop->RunUntil([&answer] {
+    std::lock_guard<std::mutex> lock(answer->mutex);
+    return answer->done;
+  });
+  if (Window* window = window_registry::Existing(id)) --window->modalWindows_;
+  std::lock_guard<std::mutex> lock(answer->mutex);
+  return answer->folder;
 }
 
 void Window::PostNativeMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {

@@ -3,10 +3,12 @@ add_library(kestro_ui_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/backend.cc
   ${CMAKE_CURRENT_LIST_DIR}/headless.cc
   ${CMAKE_CURRENT_LIST_DIR}/message_loop.cc
+  ${CMAKE_CURRENT_LIST_DIR}/popup_surface.cc
   ${CMAKE_CURRENT_LIST_DIR}/window.cc
   ${CMAKE_CURRENT_LIST_DIR}/window_host.cc
   ${CMAKE_CURRENT_LIST_DIR}/window_input.cc
-  ${CMAKE_CURRENT_LIST_DIR}/window_registry.cc)
+  ${CMAKE_CURRENT_LIST_DIR}/window_registry.cc
+  ${CMAKE_CURRENT_LIST_DIR}/window_surfaces.cc)
 target_include_directories(kestro_ui_window PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
 target_link_libraries(kestro_ui_window PUBLIC kestro_ui kestro_ui_render)
 
@@ -19,6 +21,10 @@ kestro_test(ui_window_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/window_test.cc
           ${CMAKE_CURRENT_LIST_DIR}/tests/window_input_test.cc
           ${CMAKE_CURRENT_LIST_DIR}/tests/window_threads_test.cc
+          ${CMAKE_CURRENT_LIST_DIR}/tests/window_geometry_test.cc
+          ${CMAKE_CURRENT_LIST_DIR}/tests/notification_order_test.cc
+          ${CMAKE_CURRENT_LIST_DIR}/tests/window_surfaces_test.cc
+          ${CMAKE_CURRENT_LIST_DIR}/tests/scroll_animation_test.cc
   LIBS kestro_ui_window kestro_ui_driver kestro_testing PkgConfig::KESTRO_CAIRO)
 # The tests reach their helpers as "tests/..." and read rendered PNG files back with cairo.
 target_include_directories(ui_window_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})

@@ -45,6 +45,7 @@ void Window::Invalidate(const Rect& rect) {
     native_->Invalidate(rect);
     loop = loop_;
   }
+  InvalidateSurfaces(rect);
   loop->Wake();
 }
 
@@ -96,7 +97,7 @@ Control* Window::Focus() const {
 void Window::Forget(Control& control) {
   TreeLock lock(TreeMutex());
   ++forgetCount_;
-  for (Control** held : {&focus_, &hot_, &capture_, &overlay_}) {
+  for (Control** held : {&focus_, &hot_, &capture_, &overlay_, &tooltipFor_}) {
     if (Within(*held, &control)) *held = nullptr;
   }
   {
@@ -116,6 +117,7 @@ void Window::SetOverlay(Control* control) {
   if (overlay_ != nullptr) Invalidate(overlay_->Position());
   overlay_ = control;
   if (control != nullptr) Invalidate(control->Position());
+  if (OnUiThread() && native_ != nullptr && !destroyed_) SyncSurfaces();
 }
 
 Control* Window::Overlay() const {
@@ -124,6 +126,11 @@ Control* Window::Overlay() const {
 }
 
 Size Window::MeasureText(std::string_view text, const FontSpec& font) const { return ui::MeasureText(text, font); }
+
+Size Window::MeasureTextBlock(std::string_view text, const FontSpec& font, int width, std::uint32_t style,
+                              bool rich) const {
+  return ui::MeasureTextBlock(text, font, width, style, rich);
+}
 
 Control* Window::Root() const {
   TreeLock lock(TreeMutex());
@@ -145,7 +152,9 @@ bool Window::DoIdleWork() {
   bool worked = LayOut();
   if (DeliverNotifications()) worked = true;
   if (destroyed_) return worked;
+  SyncSurfaces();
   if (native_->Update()) worked = true;
+  if (UpdateSurfaces()) worked = true;
   return worked;
 }
 
@@ -176,12 +185,17 @@ bool Window::DeliverNotifications() {
       notifications_.pop_front();
     }
     OnNotify(notification);
+    if (notification.afterDelivery) {
+      TreeLock lock(TreeMutex());
+      notification.afterDelivery();
+    }
     delivered = true;
   }
   return delivered;
 }
 
 void Window::PaintNative(Painter& painter) {
+  if (skin_.bkTrans) return;
   TreeLock lock(TreeMutex());
   if (root_ != nullptr) root_->Paint(painter);
   if (overlay_ != nullptr) overlay_->Paint(painter);

@@ -24,7 +24,7 @@ bool TakesFocus(const Control& control) {
 
 Control* FocusTarget(Control* pressed) {
   for (Control* c = pressed; c != nullptr; c = c->Parent()) {
-    if (TakesFocus(*c) && c->IsEnabled()) return c;
+    if (TakesFocus(*c) && c->IsInputEnabled()) return c;
   }
   return nullptr;
 }
@@ -75,6 +75,7 @@ void Window::TrackHot(Point point) {
   if (now == hot_) return;
   Control* old = hot_;
   hot_ = now;
+  HoverChanged(now);
   if (old != nullptr) old->HandleEvent(PointerEvent(EventKind::MouseLeave, point));
   if (now != nullptr && hot_ == now) now->HandleEvent(PointerEvent(EventKind::MouseEnter, point));
 }
@@ -83,6 +84,7 @@ void Window::HandlePointer(std::uint32_t message, std::uintptr_t wParam, std::in
   if (modalWindows_ > 0) return;
   const Point point = UnpackPoint(lParam);
   const bool press = message == msg::kLButtonDown || message == msg::kLButtonDblClk;
+  if (press) HideTooltip();
   if (press && overlay_ == nullptr) {
     // The host moves or sizes the window while the button stays down; the controls see nothing.
     const auto where = static_cast<int>(HandleMessage(msg::kNcHitTest, 0, lParam));
@@ -173,7 +175,8 @@ void Window::HandleKeyboard(std::uint32_t message, std::uintptr_t wParam) {
   if (modalWindows_ > 0) return;
   TreeLock lock(TreeMutex());
   Control* target = overlay_ != nullptr ? overlay_ : focus_;
-  if (target == nullptr) return;
+  // Keys do not reach a control inside a disabled container either.
+  if (target == nullptr || !target->IsInputEnabled()) return;
   Event event;
   if (message == msg::kKeyDown) {
     event.kind = EventKind::KeyDown;

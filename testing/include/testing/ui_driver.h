@@ -64,8 +64,23 @@ bool SelectComboItem(ui::Combo& combo, int index);
 // A property by the skin attribute's name, as text: name, text, tooltip, class, visible,
 // enabled, hot, pushed, focused, pos ("l,t,r,b"), bkcolor ("#AARRGGBB"), bkimage; for the
 // classes that have them: selected, group, cursel, value, min, max, password, readonly,
-// maxchar. Nothing for a name the control does not have.
+// maxchar, prompttext, textcolor (a list's item colour), font ("INDEX FACE SIZE[ bold]..."; a
+// list's item font), normalimage, hotimage, pushedimage, disabledimage, selectedimage,
+// itemselectedimage (a list's or combo's selected-row image), scrolly (a container's or a
+// list's scroll offset), scrollbar (the bar's track, "l,t,r,b", "0,0,0,0" when none shows),
+// frame and playing (an animation), autocalcheight. Nothing for a name the control does not
+// have.
 std::optional<std::string> Property(const ui::Control& control, std::string_view name);
+
+// Drags the thumb of the container's (or list's) scroll bar `pixels` down (up when negative).
+// False when no bar shows.
+bool DragScrollThumb(ui::Control& control, int pixels);
+
+// Writes what the headless screen shows in `area` (screen pixels: every shown window, its
+// shadow, tooltip and popups, bottom to top) as a PNG file.
+bool RenderScreenPng(const ui::Rect& area, const std::string& hostPath);
+// One pixel of the headless screen (0 where no window shows anything).
+ui::Color ScreenPixelAt(ui::Point screenPoint);
 
 // Writes what the window shows as a PNG file (host path). False when it has never been
 // painted (never shown) or the file cannot be written.

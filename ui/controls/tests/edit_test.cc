@@ -254,3 +254,31 @@ TEST_F(EditTest, FocusedEditPaintsItsFocusedImageAndCaret) {
 }
 
 }  // namespace
+
+namespace {
+
+// The login window's fields show the grey hints "账号" and "密码" while empty.
+TEST_F(EditTest, ThePromptTextShowsInItsColourOnlyWhileTheFieldIsEmpty) {
+  ASSERT_TRUE(edit_->SetAttribute("prompttext", "密码"));
+  ASSERT_TRUE(edit_->SetAttribute("prompttextcolor", "#FFB0B0B0"));
+  edit_->SetPassword(true);
+  auto texts = [&] {
+    ui_testing::RecordingPainter painter;
+    edit_->Paint(painter);
+    return painter.Calls("text");
+  };
+  std::vector<ui_testing::PaintCall> empty = texts();
+  ASSERT_EQ(empty.size(), 1u);
+  EXPECT_EQ(empty[0].text, "密码");
+  EXPECT_EQ(empty[0].color, 0xFFB0B0B0u);
+  EXPECT_EQ(edit_->Text(), "") << "the hint is no text";
+
+  Type("ab");
+  std::vector<ui_testing::PaintCall> typed = texts();
+  ASSERT_EQ(typed.size(), 1u);
+  EXPECT_EQ(typed[0].text, "**");
+  edit_->SetText("");
+  EXPECT_EQ(texts().at(0).text, "密码");
+}
+
+}  // namespace

@@ -92,13 +92,13 @@ TEST_F(OptionGroupTest, ClicksSelectGroupedOptionsAndToggleCheckBoxes) {
   }
 }
 
-TEST_F(OptionGroupTest, EveryChangePostsSelectChangedFromTheChangedOption) {
+TEST_F(OptionGroupTest, SelectChangedComesFromTheNewlySelectedMemberAndFromEveryCheckBoxToggle) {
   a1_->Selected(true);
-  a3_->Selected(true);
+  a3_->Selected(true);  // a1 is unselected silently
   a3_->Selected(true);  // no change, nothing posted
   check_->Selected(true);
   check_->Selected(false);
-  EXPECT_EQ(SelectChangedSenders(), (std::vector<ui::Control*>{a1_, a1_, a3_, check_, check_}));
+  EXPECT_EQ(SelectChangedSenders(), (std::vector<ui::Control*>{a1_, a3_, check_, check_}));
 }
 
 TEST_F(OptionGroupTest, ClickPostsClickThenSelectChanged) {

@@ -140,20 +140,21 @@ class ScrollTest : public ::testing::Test {
 };
 
 TEST_F(ScrollTest, TheWheelMovesTheFlowWithinItsContent) {
-  EXPECT_EQ(rows_[0]->Position(), (Rect{0, 10, 100, 50}));
+  // The flow is taller than the list, so the scroll bar (8 wide) takes its place at the right.
+  EXPECT_EQ(rows_[0]->Position(), (Rect{0, 10, 92, 50}));
 
   Wheel(*list_, -120);  // one notch towards the user
   EXPECT_EQ(list_->ScrollY(), 30);
-  EXPECT_EQ(rows_[0]->Position(), (Rect{0, -20, 100, 20}));
-  EXPECT_EQ(rows_[4]->Position(), (Rect{0, 140, 100, 180}));
+  EXPECT_EQ(rows_[0]->Position(), (Rect{0, -20, 92, 20}));
+  EXPECT_EQ(rows_[4]->Position(), (Rect{0, 140, 92, 180}));
 
   Wheel(*rows_[2], -120 * 10);  // from a child that does not scroll; far past the end
   EXPECT_EQ(list_->ScrollY(), 100);
-  EXPECT_EQ(rows_[4]->Position(), (Rect{0, 70, 100, 110})) << "the last row ends at the inset";
+  EXPECT_EQ(rows_[4]->Position(), (Rect{0, 70, 92, 110})) << "the last row ends at the inset";
 
   Wheel(*list_, 120 * 10);
   EXPECT_EQ(list_->ScrollY(), 0);
-  EXPECT_EQ(rows_[0]->Position(), (Rect{0, 10, 100, 50}));
+  EXPECT_EQ(rows_[0]->Position(), (Rect{0, 10, 92, 50}));
 }
 
 TEST_F(ScrollTest, ShrinkingContentPullsTheOffsetBack) {
@@ -163,7 +164,7 @@ TEST_F(ScrollTest, ShrinkingContentPullsTheOffsetBack) {
   ASSERT_TRUE(list_->RemoveAt(3));
   list_->Arrange(list_->Position());
   EXPECT_EQ(list_->ScrollY(), 20);
-  EXPECT_EQ(rows_[2]->Position(), (Rect{0, 70, 100, 110}));
+  EXPECT_EQ(rows_[2]->Position(), (Rect{0, 70, 92, 110}));
 }
 
 TEST(LayoutTest, HugeWheelDeltasAndSizesStayWithinBounds) {

@@ -126,6 +126,15 @@ TEST(ParseImageSpecTest, BareNamesAndKeyLists) {
       {"file='a.png' mask='#FFFF00FF' future='x'", image([](ui::ImageSpec& s) { s.file = "a.png"; })},
       {"file = 'a b.png'", image([](ui::ImageSpec& s) { s.file = "a b.png"; })},
       {"file='图标.png'", image([](ui::ImageSpec& s) { s.file = "图标.png"; })},
+      // The skins end their image strings with ';' and may separate keys with it.
+      {"file='TaskSkin\\gameico.png';", image([](ui::ImageSpec& s) { s.file = "TaskSkin\\gameico.png"; })},
+      {"file='a.png'; source='0,0,14,18' ; ", image([](ui::ImageSpec& s) {
+         s.file = "a.png";
+         s.source = Rect{0, 0, 14, 18};
+       })},
+      {"bk\\background.png;", image([](ui::ImageSpec& s) { s.file = "bk\\background.png"; })},
+      {";", ui::ImageSpec{}},
+      {"file='a.png';x", std::nullopt},
       {"file='a.png' source='0,0,10'", std::nullopt},
       {"file='a.png' dest='x'", std::nullopt},
       {"file='a.png' fade='256'", std::nullopt},

@@ -1,5 +1,6 @@
 // The owner of a notification-area icon for the end-to-end test: `e2e_tray SKIN_FOLDER
-// REPORT_FILE` creates a hidden window from the skin "tray.xml" and its icon, appends "icon"
+// REPORT_FILE [show]` creates a window from the skin "tray.xml" at (500, 300), hidden unless
+// `show` is given, and its icon, appends "icon"
 // (or "no icon", and ends, when the desktop has no notification area) to the report, then
 // "tray ID MESSAGE" (the mouse message in hex) for each mouse message the icon brings. A
 // right-button release ends it.
@@ -43,9 +44,10 @@ class TrayOwner : public ui::Window {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return 2;
+  if (argc != 3 && !(argc == 4 && std::string(argv[3]) == "show")) return 2;
   TrayOwner owner(argv[1], argv[2]);
-  if (!owner.Create(nullptr, "KestroTrayE2E", ui::style::kPopup, 0)) return 1;
+  if (!owner.Create(nullptr, "KestroTrayE2E", ui::style::kPopup, 0, {500, 300, 520, 320})) return 1;
+  if (argc == 4) owner.Show(true, false);
   std::unique_ptr<ui::WindowTrayIcon> icon = ui::WindowTrayIcon::Create(owner);
   Report(argv[2], icon != nullptr ? "icon" : "no icon");
   if (icon == nullptr) return 0;

@@ -16,6 +16,10 @@
 //              the raise and white after the restore: that repaint reaches the X server
 //              after the restacking, so a screenshot showing the new colour shows the new
 //              stacking.
+//   folder     opens the folder picker titled "请选择安装目录" once shown and reports
+//              "folder PATH" (UTF-8) or "folder cancelled", then closes.
+//   scroll     also reports "scroll N" whenever the scroll offset of the container "page"
+//              changes.
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -23,6 +27,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/ansi.h"
+#include "ui/container.h"
 #include "ui/control.h"
 #include "ui/messages.h"
 #include "ui/window.h"
@@ -34,8 +40,9 @@ constexpr std::uint32_t kPressHandled = ui::msg::kUser + 300;
 constexpr std::uint32_t kReleaseHandled = ui::msg::kUser + 301;
 constexpr std::uintptr_t kRestorePollTimer = 1;
 constexpr std::uint32_t kRestorePollMilliseconds = 50;
+constexpr std::uintptr_t kScrollPollTimer = 2;
 
-enum class Mode { kPlain, kPopup, kTrack, kClipboard, kOwner };
+enum class Mode { kPlain, kPopup, kTrack, kClipboard, kOwner, kFolder, kScroll };
 
 std::string PointText(std::intptr_t packed) {
   const ui::Point point = ui::UnpackPoint(packed);
@@ -62,6 +69,13 @@ class E2eWindow : public ui::Window {
       Close(0);
     }
     if (mode_ == Mode::kTrack) Track(message, wParam, lParam, handled);
+    if (mode_ == Mode::kScroll && message == ui::msg::kTimer && wParam == kScrollPollTimer) {
+      handled = true;
+      auto* page = Find<ui::Container>("page");
+      const int offset = page != nullptr ? page->ScrollY() : -1;
+      if (offset != lastScroll_) Report("scroll " + std::to_string(offset));
+      lastScroll_ = offset;
+    }
     if (mode_ == Mode::kOwner && message == ui::msg::kTimer && wParam == kRestorePollTimer) {
       handled = true;
       const std::filesystem::path command = std::filesystem::path(folder_) / "restore";
@@ -80,6 +94,12 @@ class E2eWindow : public ui::Window {
       Report("shown " + std::string(ui::CurrentBackend().Name()));
       if (mode_ == Mode::kClipboard && ui::CurrentBackend().SetClipboardText(clipboardText_)) Report("clipboard set");
       if (mode_ == Mode::kOwner) SetTimer(nullptr, kRestorePollTimer, kRestorePollMilliseconds);
+      if (mode_ == Mode::kScroll) SetTimer(nullptr, kScrollPollTimer, kRestorePollMilliseconds);
+      if (mode_ == Mode::kFolder) {
+        const std::optional<std::string> folder = BrowseForFolder("请选择安装目录");
+        Report(folder ? "folder " + platform::ansi::ToUtf8(*folder) : std::string("folder cancelled"));
+        Close(0);
+      }
     }
     if (n.type == "textchanged" && n.sender != nullptr) Report("text " + n.sender->Name() + " " + n.sender->Text());
     if (n.type == "click" && n.sender != nullptr) {
@@ -136,6 +156,7 @@ class E2eWindow : public ui::Window {
   std::string report_;
   Mode mode_;
   std::string clipboardText_;
+  int lastScroll_ = 0;
 };
 
 // The mode the arguments after SKIN_FOLDER and REPORT_FILE name; nothing when they name none.
@@ -145,7 +166,8 @@ std::optional<Mode> ParseMode(int argc, char** argv) {
   if (argc == 5 && name == "clipboard") return Mode::kClipboard;
   if (argc != 4) return std::nullopt;
   constexpr std::pair<const char*, Mode> kModes[] = {
-      {"popup", Mode::kPopup}, {"track", Mode::kTrack}, {"owner", Mode::kOwner}};
+      {"popup", Mode::kPopup}, {"track", Mode::kTrack},   {"owner", Mode::kOwner},
+      {"folder", Mode::kFolder}, {"scroll", Mode::kScroll}};
   for (const auto& [text, mode] : kModes) {
     if (name == text) return mode;
   }

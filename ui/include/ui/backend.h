@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +48,9 @@ class NativeWindow {
   virtual void SetTitle(std::string_view ansi) = 0;
   // Shapes the window with rounded corners of radii `round` (none for 0,0).
   virtual void SetRoundCorner(Size round) = 0;
+  // From now on the window shows nothing and takes no pointer input, on any desktop, with a
+  // compositor or without: a frame that exists only to own things (a `bktrans` skin).
+  virtual void MakeInvisible() = 0;
   virtual Size RoundCorner() const = 0;
   // Marks `rect` (window pixels) for repainting.
   virtual void Invalidate(const Rect& rect) = 0;
@@ -75,6 +79,10 @@ struct NativeWindowParams {
   // A popup (menu): when the pointer is pressed anywhere outside it, the backend posts it
   // activate (0x0006) with wParam 0, and the popup closes itself.
   bool popup = false;
+  // The pointer passes through it to what lies below (a drop shadow, a tooltip).
+  bool inputless = false;
+  // It never takes the activation or the keyboard, even when pressed (a drop list).
+  bool noActivate = false;
 };
 
 // A notification-area icon. Mouse messages reach `owner` through PostNativeMessage as
@@ -113,6 +121,10 @@ class Backend {
                                                            NativeWindowDelegate& delegate) = 0;
   // The screen less its task bars, screen pixels.
   virtual Rect WorkArea() const = 0;
+  // The whole (primary) screen, screen pixels. Any thread.
+  virtual Rect ScreenRect() const = 0;
+  // Where the pointer is, screen pixels (menus open there). Any thread.
+  virtual Point CursorPosition() const = 0;
   // Puts ANSI text on the clipboard; false when the host refuses. Any thread.
   virtual bool SetClipboardText(std::string_view ansi) = 0;
   // The clipboard's text as ANSI; nothing when it holds no text. Any thread.
@@ -124,6 +136,11 @@ class Backend {
   virtual std::unique_ptr<TrayIcon> CreateTrayIcon(const TrayIconParams& params) = 0;
   // True when the desktop composites windows, so drop shadows with alpha can be drawn.
   virtual bool Composited() const = 0;
+  // Asks the user for a folder with the desktop's folder picker titled `title` (ANSI), over
+  // `owner` (may be null). `done` gets the chosen folder (ANSI host path) or nothing when the
+  // user cancelled, once, on any thread; the call itself returns at once.
+  virtual void PickFolder(NativeWindow* owner, std::string_view title,
+                          std::function<void(std::optional<std::string>)> done) = 0;
 };
 
 // The process's backend, chosen at the first call: headless when KESTRO_UI=headless or when

@@ -26,9 +26,9 @@ class Combo : public Container, public ListOwner {
 
   // The selected item, -1 when none.
   int CurSel() const;
-  // Selects item `index`, shows its text and posts "itemselect" (wParam new, lParam old).
-  // False, posting nothing, for no such item or when it is already selected.
-  bool SelectItem(int index);
+  // Selects item `index`, shows its text and, with `notify`, posts "itemselect" (wParam new,
+  // lParam old). False, posting nothing, for no such item or when it is already selected.
+  bool SelectItem(int index, bool notify = true);
 
   bool IsOpen() const;
   // Opening needs a host (the overlay); false when detached, disabled or without items.

@@ -20,14 +20,19 @@
 // - With a vertical scroll bar the flow is laid out as above, then moved up by the scroll
 //   offset, which stays between 0 and the flow's height less the inner height. A wheel notch
 //   (120) scrolls 30 pixels; a control that does not scroll passes the wheel to its parent.
+//   When the flow is taller than the inner area, a scroll bar (ui/scroll_bar.h) shows along
+//   the inner area's right edge and the flow is laid out narrower by its width; dragging its
+//   thumb and pressing its track scroll too.
 // - Lengths set on controls are kept within 0..32767, positions within ±32767.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "ui/control.h"
+#include "ui/scroll_bar.h"
 
 namespace ui {
 
@@ -59,6 +64,12 @@ class Container : public Control {
   // Scroll offset of the flow (with a vertical scroll bar); the wheel moves it.
   int ScrollY() const;
   void SetScrollY(int y);
+  // The skin's `vscrollbarstyle`.
+  ScrollBarStyle VScrollBarStyle() const;
+  void SetVScrollBarStyle(const ScrollBarStyle& style);
+  // The scroll bar's track and its thumb, window pixels; empty while no bar shows.
+  Rect VScrollBarRect() const;
+  Rect VScrollThumbRect() const;
 
   void Arrange(const Rect& rect) override;
   Control* FindByName(std::string_view name) override;
@@ -71,6 +82,15 @@ class Container : public Control {
   void ArrangeFloats(const Rect& rect);
   void PaintChildren(Painter& painter) override;
   const std::vector<std::unique_ptr<Control>>& Children() const { return children_; }
+  // The bar of a control that scrolls its own content (a list): laid out by it, painted and
+  // driven through the two calls below with its own offset.
+  ScrollBar& VBar() { return vBar_; }
+  const ScrollBarStyle& VBarStyle() const { return barStyle_; }
+  // Pointer events on the bar: true when the bar took `event`; `scrollTo` moves the content.
+  bool HandleScrollBarEvent(const Event& event, int offset, const std::function<void(int)>& scrollTo);
+  void PaintScrollBar(Painter& painter, int offset);
+  // The offset the bar shows: ScrollY by default.
+  virtual int ScrollBarOffset() const;
 
  private:
   std::vector<std::unique_ptr<Control>> children_;
@@ -78,6 +98,12 @@ class Container : public Control {
   int childPadding_ = 0;
   bool vScrollBar_ = false;
   int scrollY_ = 0;
+  ScrollBar vBar_;
+  ScrollBarStyle barStyle_;
+  bool barHot_ = false;
+
+  // Lays the flow out scrolled inside `inner`; answers its height.
+  int ArrangeScrolled(const Rect& inner);
 };
 
 class VerticalLayout : public Container {

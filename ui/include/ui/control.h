@@ -1,13 +1,27 @@
 // The base of every control of a skinned window: identity, geometry, appearance, state,
 // attributes by name, painting and input events.
 //
-// Thread rule: one recursive lock (TreeMutex) guards every control tree of the process.
-// Every public method takes it, so worker threads may read and change controls directly;
-// painting and event delivery run on the UI thread under the same lock. Notifications are
-// queued by the window and delivered on the UI thread without the lock.
+// Thread rules (every window class and its workers rely on them):
+// - One recursive lock (TreeMutex) guards every control tree of the process. Every public
+//   method takes it, so worker threads may read and change controls directly; painting,
+//   layout and input run on the UI thread under the same lock. Notifications are queued by
+//   the window and delivered on the UI thread without the lock (ui/window.h).
+// - A worker may use a control pointer only while the control is certain to stay in its tree:
+//   controls built from the skin and never removed live as long as their window. A control
+//   the UI thread may remove (rows of a list rebuilt, tiles of a grid) is reached through a
+//   ControlRef, which answers null once the control is gone, and used under the lock:
+//   ref.With<Label>([](Label& l) { l.SetText("..."); }). Several calls that must see one
+//   state (read a row, then change it) hold a TreeLock around them.
+// - Never wait for the UI thread while holding the lock: no Window::SendMessage, no join of a
+//   thread that takes the lock. Queued operations (PostMessage, Show, SetBounds, SetTimer)
+//   are fine under it.
+// - A getter answers the control's state at once; what a setter changed shows at the next
+//   paint, which the UI thread does when its loop goes idle.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -27,11 +41,21 @@ using TreeLock = std::lock_guard<std::recursive_mutex>;
 // What a window's notification receiver gets. Types are the system's texts: "windowinit",
 // "click", "selectchanged", "itemselect", "itemclick", "setfocus", "killfocus",
 // "textchanged", "timer".
+//
+// Order: a window delivers its notifications in the order they were posted. A control's own
+// sequence is fixed: a click posts "click" before what the click changes ("selectchanged" of
+// an option; a list row's press posts "itemclick" before the list's "itemselect"; see each
+// class).
 struct Notification {
   std::string type;
   Control* sender = nullptr;
   std::uintptr_t wParam = 0;
   std::intptr_t lParam = 0;
+  // Runs on the UI thread, under the tree lock, right after the receiver has handled the
+  // notification (or at once when the sender has no window); dropped with the notification
+  // when the sender leaves its tree first. An option's click changes its state here, so the
+  // "click" handler still reads the state from before the click.
+  std::function<void()> afterDelivery = nullptr;
 };
 
 enum class EventKind {
@@ -99,6 +123,28 @@ class ControlHost {
   virtual Control* Overlay() const = 0;
   // The size ANSI `text` takes on one line in `font` (for layout and caret placement).
   virtual Size MeasureText(std::string_view text, const FontSpec& font) const = 0;
+  // The size `text` (rich-text markup when `rich`) takes word-wrapped in `width` pixels by
+  // the TextStyle flags `style`; one line's measure where the host cannot wrap.
+  virtual Size MeasureTextBlock(std::string_view text, const FontSpec& font, int width, std::uint32_t style,
+                                bool rich) const {
+    (void)width;
+    (void)style;
+    (void)rich;
+    return MeasureText(text, font);
+  }
+  // A timer for `control`: a Timer event with `id` every `milliseconds` on the UI thread
+  // (restarts a running one); false where the host has no loop. Any thread.
+  virtual bool SetTimer(Control* control, std::uintptr_t id, std::uint32_t milliseconds) {
+    (void)control;
+    (void)id;
+    (void)milliseconds;
+    return false;
+  }
+  virtual bool KillTimer(Control* control, std::uintptr_t id) {
+    (void)control;
+    (void)id;
+    return false;
+  }
 };
 
 class Control {
@@ -167,8 +213,13 @@ class Control {
 
   bool IsVisible() const;  // its own flag (an invisible parent hides it too)
   virtual void SetVisible(bool visible);
+  // Its own flag. A disabled container keeps input from everything inside it: pointer input
+  // stops at the container, and nothing inside posts "click" (see IsInputEnabled).
   bool IsEnabled() const;
   virtual void SetEnabled(bool enabled);
+  // True when the control and every container above it are enabled: only then does it act on
+  // input.
+  bool IsInputEnabled() const;
   bool IsMouseEnabled() const;
   void SetMouseEnabled(bool enabled);
   bool IsHot() const;
@@ -207,6 +258,27 @@ class Control {
   void Invalidate();
   void NeedLayout();
   void Post(std::string_view type, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
+  // Posts `type` and runs `afterDelivery` once the window has delivered it (Notification).
+  void PostThen(std::string_view type, std::function<void()> afterDelivery);
+  // Setters repaint (or lay out again) only when the value changes: pollers set the same
+  // value every few milliseconds. Each answers whether it changed the field.
+  template <class T, class U>
+  bool Change(T& field, const U& value) {
+    if (field == value) return false;
+    field = value;
+    Invalidate();
+    return true;
+  }
+  template <class T, class U>
+  bool ChangeLayout(T& field, const U& value) {
+    if (field == value) return false;
+    field = value;
+    NeedLayout();
+    return true;
+  }
+  // Stores an image string once it reads as one (false, nothing changed, when malformed);
+  // repaints only when the text differs.
+  bool ChangeImage(std::string& field, std::string_view image);
   void SetHot(bool hot);
   void SetPushed(bool pushed);
 
@@ -237,6 +309,44 @@ class Control {
   bool focused_ = false;
   Container* parent_ = nullptr;
   ControlHost* host_ = nullptr;
+  // Shared with the ControlRefs to this control; cleared when it is destroyed.
+  std::shared_ptr<Control*> anchor_;
+
+  friend class ControlRef;
+};
+
+// A handle to a control that goes stale instead of dangling: once the control is destroyed
+// (a grid rebuilt, a list emptied) the handle answers null. Tables of controls that worker
+// threads use while the UI thread rebuilds them hold ControlRefs, not pointers.
+// Copying, assigning and reading a ControlRef object itself is not synchronised: a table
+// shared between threads is written under the tree lock.
+class ControlRef {
+ public:
+  ControlRef() = default;
+  // A handle to `control` (null: an empty handle). Any thread.
+  ControlRef(Control* control);  // NOLINT(google-explicit-constructor): tables assign pointers
+  // The control, or null once destroyed. The answer stays valid only while the caller holds
+  // the tree lock (taken before the call).
+  Control* Get() const;
+  template <class T>
+  T* As() const {
+    return dynamic_cast<T*>(Get());
+  }
+  // Runs `use(T&)` under the tree lock when the control still lives and is a T; answers
+  // whether it ran. The safe way for a worker to touch a control it did not create.
+  template <class T = Control, class Use>
+  bool With(Use&& use) const {
+    TreeLock lock(TreeMutex());
+    T* control = As<T>();
+    if (control == nullptr) return false;
+    use(*control);
+    return true;
+  }
+  // True while the control lives.
+  explicit operator bool() const;
+
+ private:
+  std::shared_ptr<Control*> anchor_;
 };
 
 }  // namespace ui

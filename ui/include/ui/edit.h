@@ -44,6 +44,14 @@ class Edit : public Label {
   void SetSelection(std::size_t anchor, std::size_t caret);
   void SelectAll();
 
+  // The grey hint shown inside the field while its text is empty (skin `prompttext`, in
+  // `prompttextcolor`, kDefaultPromptColor unless set); never part of Text().
+  static constexpr Color kDefaultPromptColor = 0xFFA0A0A0;
+  std::string PromptText() const;
+  void SetPromptText(std::string_view text);
+  Color PromptTextColor() const;
+  void SetPromptTextColor(Color color);
+
   // Enter in this edit clicks `button` (Activate) while the button is in the same tree;
   // null unlinks.
   void SetDefaultButton(Button* button);
@@ -86,6 +94,8 @@ class Edit : public Label {
   std::string focusedImage_;
   std::string disabledImage_;
   Color nativeBkColor_ = 0;
+  std::string promptText_;
+  Color promptTextColor_ = kDefaultPromptColor;
 };
 
 }  // namespace ui

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,12 +28,26 @@ class HeadlessBackend : public Backend {
   std::unique_ptr<NativeWindow> CreateNativeWindow(const NativeWindowParams& params,
                                                    NativeWindowDelegate& delegate) override;
   Rect WorkArea() const override;
+  // The screen is kScreen; the work area is all of it.
+  Rect ScreenRect() const override;
+  // The last point input was injected at (screen pixels), or what SetCursorPosition set.
+  Point CursorPosition() const override;
+  void SetCursorPosition(Point screenPoint);
   bool SetClipboardText(std::string_view ansi) override;
   std::optional<std::string> ClipboardText() const override;
   std::unique_ptr<LoopWaiter> CreateWaiter() override;
   // The headless screen always has a notification area.
   std::unique_ptr<TrayIcon> CreateTrayIcon(const TrayIconParams& params) override;
-  bool Composited() const override { return false; }
+  // False unless a test says otherwise: the headless desktop has no compositor, so windows
+  // show no drop shadow.
+  bool Composited() const override;
+  void SetComposited(bool composited);
+  // The picker answers at once what SetFolderPickerAnswer set (nothing: cancelled).
+  void PickFolder(NativeWindow* owner, std::string_view title,
+                  std::function<void(std::optional<std::string>)> done) override;
+  void SetFolderPickerAnswer(std::optional<std::string> folder);
+  // The titles the folder picker was opened with, in order.
+  std::vector<std::string> FolderPickerTitles() const;
 
   // Input, as the host would deliver it to `window` (one of this backend's), at window
   // points. False, delivering nothing, when the window is hidden, minimised or destroyed.
@@ -66,6 +81,9 @@ class HeadlessBackend : public Backend {
   // The window's canvas as last painted; null for a window of another backend. The
   // window's UI thread.
   const Canvas* CanvasOf(const NativeWindow& window) const;
+  // What the screen shows in `area` (screen pixels): the shown windows' canvases composed
+  // bottom to top over a transparent desktop. The UI thread of every window shown.
+  std::unique_ptr<Canvas> RenderScreen(const Rect& area) const;
 };
 
 }  // namespace ui

@@ -28,6 +28,7 @@ struct ListItemStyle {
   Color hotBkColor = 0;
   std::string hotImage;
   Color lineColor = 0;  // a line under each row; 0: none
+  friend bool operator==(const ListItemStyle&, const ListItemStyle&) = default;
 };
 
 // What a row reads of the control holding it.
@@ -117,9 +118,12 @@ class List : public VerticalLayout, public ListOwner {
 
   // The selected row, -1 when none.
   int CurSel() const;
-  // Selects row `index` and posts "itemselect" (wParam the new index, lParam the old one,
-  // -1 for none). False, posting nothing, for no such row or when it is already selected.
-  bool SelectItem(int index);
+  // Selects row `index` and, with `notify`, posts "itemselect" (wParam the new index, lParam
+  // the old one, -1 for none); without it nothing is posted (a list builder selecting its
+  // first row, one list following another's choice). False, posting nothing, for no such row
+  // or when it is already selected. A press on a row posts "itemclick" from the row, then the
+  // list's "itemselect"; the release posts the row's "click".
+  bool SelectItem(int index, bool notify = true);
 
   // Scroll offset of the rows (with vscrollbar on), kept within the rows' height.
   int RowScroll() const;
@@ -128,7 +132,10 @@ class List : public VerticalLayout, public ListOwner {
   ListItemStyle Style() const;
   void SetStyle(const ListItemStyle& style);
 
+  void Arrange(const Rect& rect) override;
   Control* FindAt(Point point) override;
+  // The rows scroll under the header: the wheel, and the scroll bar beside the rows when they
+  // are taller than the list (vscrollbar).
   void HandleEvent(const Event& event) override;
 
   const ListItemStyle& ItemStyle() const override;
@@ -138,6 +145,7 @@ class List : public VerticalLayout, public ListOwner {
  protected:
   void ArrangeChildren(const Rect& inner) override;
   void PaintChildren(Painter& painter) override;
+  int ScrollBarOffset() const override;
 
  private:
   static void SetRowSelected(Control& row, bool selected);

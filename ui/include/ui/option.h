@@ -1,7 +1,14 @@
 // A button that stays selected. Options sharing a group name in one window are exclusive:
 // selecting one unselects the others, and a click selects. Without a group an option is a
-// check box and a click toggles it. "selectchanged" is posted by every option whose state
-// changes. Every public method takes the tree lock (any thread).
+// check box and a click toggles it. Every public method takes the tree lock (any thread).
+//
+// What a window's receiver sees of a click on an option:
+//   1. "click" from the option, while Selected() still answers the state before the click
+//      (a handler may read it to tell whether the user is clearing a check box);
+//   2. then the state changes, and "selectchanged" follows from the option when it changed:
+//      from the newly selected member of a group only (the members it unselects post
+//      nothing); from a check box on every toggle.
+// Selected(bool) from code posts the same single "selectchanged" when it changes the state.
 #pragma once
 
 #include <string>
@@ -40,8 +47,6 @@ class Option : public Button {
   Color StateTextColor() const override;
 
  private:
-  void SetState(bool selected);
-
   std::string group_;
   bool selected_ = false;
   std::string selectedImage_;

@@ -33,6 +33,8 @@ class Canvas {
   Color PixelAt(Point p) const;
   // Writes the canvas as a PNG file at `hostPath` (a host path, UTF-8). False on failure.
   bool WritePng(const std::string& hostPath) const;
+  // Composes `source` over this canvas with its top-left corner at `at` (alpha blended).
+  void Compose(const Canvas& source, Point at);
 
  private:
   struct State;
@@ -42,6 +44,9 @@ class Canvas {
 // The size ANSI text takes on one line in `font` (for ControlHost::MeasureText); the height
 // of one line for empty text. Any thread.
 Size MeasureText(std::string_view ansi, const FontSpec& font);
+// The size ANSI `text` (rich-text markup when `rich`) takes laid out `width` pixels wide by
+// the TextStyle flags `style` (for ControlHost::MeasureTextBlock). Any thread.
+Size MeasureTextBlock(std::string_view ansi, const FontSpec& font, int width, std::uint32_t style, bool rich);
 
 // Registers (or replaces) an image carried by the program itself, named by `res='ID'` in
 // image strings; `pngBytes` is a PNG file's content. False, registering nothing, when the

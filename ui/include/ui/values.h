@@ -41,7 +41,8 @@ std::optional<std::uint32_t> ParseAlign(std::string_view text, std::uint32_t sty
 
 // One image reference: a bare file name, or
 // "file='…' res='ID' restype='png' dest='l,t,r,b' source='l,t,r,b' corner='l,t,r,b' fade='n'
-// xtiled='true' ytiled='true' hole='true'". The file path may use '\' or '/' and is relative
+// xtiled='true' ytiled='true' hole='true'"; a ';' may end the string and separate its keys
+// ("file='TaskSkin\gameico.png';" as the skins write it). The file path may use '\' or '/' and is relative
 // to the skin folder unless absolute; `res` names an image carried by the program itself
 // (see RegisterResourceImage).
 struct ImageSpec {

@@ -4,8 +4,22 @@
 //
 // Threads: the thread that calls Create is the window's UI thread; every message, every
 // notification and all painting run there (ui/message_loop.h). Every operation below is safe
-// from any thread: from another one it is queued for the UI thread (getters answer at once).
-// The window object must be destroyed on its UI thread, or after that thread has ended.
+// from any thread: from another one it is queued for the UI thread and the call returns at
+// once. The window object must be destroyed on its UI thread, or after that thread has ended.
+//
+// Rules for window classes and their worker threads:
+// - Getters answer at once. Geometry (WindowRect) answers the place last asked for, even
+//   while the Move, Resize or SetBounds that asked for it is still queued, so a worker that
+//   moves a window step by step reads back its own steps. The other getters (IsVisible,
+//   IsMinimized, Title) answer the state after the operations the UI thread has run so far:
+//   a Show queued by a worker shows in IsVisible once the UI thread has run it.
+// - SendMessage from a worker waits for the UI thread. Never call it while holding the tree
+//   lock (TreeLock): the UI thread needs that lock to paint and deliver input, so both would
+//   wait for ever. Operations that only queue (PostMessage, Show, Move, SetBounds, Raise,
+//   Close, SetTimer) may be called under the lock.
+// - OnNotify and HandleMessage run on the UI thread without the tree lock held.
+// - Control pointers: see ui/control.h. A worker keeps ControlRefs, not raw pointers, to
+//   controls the UI thread may remove.
 #pragma once
 
 #include <atomic>
@@ -14,6 +28,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +40,8 @@
 #include "ui/skin.h"
 
 namespace ui {
+
+class PopupSurface;
 
 class Window : public ControlHost, private NativeWindowDelegate, private LoopClient {
  public:
@@ -84,8 +101,15 @@ class Window : public ControlHost, private NativeWindowDelegate, private LoopCli
   void Move(Point topLeft);
   // Kept within the skin's mininfo and maxinfo where they are set.
   void Resize(Size size);
+  // Moves and sizes the window in one step (screen pixels; the size kept within the limits
+  // as Resize keeps it): one move message when the place changes, one size message when the
+  // size does. For slides that move and size a window every few milliseconds.
+  void SetBounds(const Rect& bounds);
+  // Brings the window to the top of its band (topmost or not); its owned windows stay above
+  // it.
+  void Raise();
   void SetTopmost(bool topmost);
-  // Screen pixels; empty before Create.
+  // Screen pixels; empty before Create. The place last asked for (see the rules above).
   Rect WindowRect() const;
   bool IsVisible() const;
   bool IsMinimized() const;
@@ -95,6 +119,11 @@ class Window : public ControlHost, private NativeWindowDelegate, private LoopCli
   // when a quit ended the loop first or when called off the UI thread or before Create).
   // Meanwhile the owner takes no pointer or keyboard input.
   int ShowModal();
+  // The desktop's folder picker titled `title` (ANSI) over this window, which takes no input
+  // until it closes (the window's loop keeps running meanwhile). The chosen folder (ANSI host
+  // path), or nothing when cancelled. On the UI thread (nothing elsewhere or before Create).
+  std::optional<std::string> BrowseForFolder(std::string_view title);
+
   // Queues a message for HandleMessage; false before Create or after destruction.
   bool PostMessage(std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
   // HandleMessage's answer: a direct call on the UI thread; from another thread the message
@@ -103,8 +132,11 @@ class Window : public ControlHost, private NativeWindowDelegate, private LoopCli
   std::intptr_t SendMessage(std::uint32_t message, std::uintptr_t wParam = 0, std::intptr_t lParam = 0);
   // Every `milliseconds`: a timer message (wParam `id`, lParam `control`) and, for a control,
   // a Timer event to it. Restarts a running one. False before Create.
-  bool SetTimer(Control* control, std::uintptr_t id, std::uint32_t milliseconds);
-  bool KillTimer(Control* control, std::uintptr_t id);
+  bool SetTimer(Control* control, std::uintptr_t id, std::uint32_t milliseconds) override;
+  bool KillTimer(Control* control, std::uintptr_t id) override;
+
+  // The tooltip now shown beside the window (ANSI); empty when none. The UI thread.
+  std::string ShownToolTip() const;
 
   // The control tree; null before Create or without a skin.
   Control* Root() const;
@@ -131,6 +163,8 @@ class Window : public ControlHost, private NativeWindowDelegate, private LoopCli
   void SetOverlay(Control* control) override;
   Control* Overlay() const override;
   Size MeasureText(std::string_view text, const FontSpec& font) const override;
+  Size MeasureTextBlock(std::string_view text, const FontSpec& font, int width, std::uint32_t style,
+                        bool rich) const override;
 
  protected:
   // The handling HandleMessage falls back on.
@@ -146,11 +180,34 @@ class Window : public ControlHost, private NativeWindowDelegate, private LoopCli
   bool DoIdleWork() override;
   void OnTimerElapsed(Control* control, std::uintptr_t id) override;
 
+  // Hover this long over a control with a tooltip shows it; the timer's id is the window's own.
+  static constexpr std::uint32_t kTooltipDelayMs = 500;
+  static constexpr std::uintptr_t kTooltipTimer = 0x7FFF7001;
+
+  // The popups beside the window (window_surfaces.cc): the drop shadow, the tooltip and the
+  // open overlay's own popup. The UI thread.
+  void CreateShadow();
+  void SyncSurfaces();
+  bool UpdateSurfaces();
+  void InvalidateSurfaces(const Rect& rect);
+  void ShowShadowBelow();
+  void HoverChanged(Control* hot);
+  void ShowTooltip();
+  void HideTooltip();
+  // Makes the overlay's popup when there is none yet.
+  void OverlayChanged();
+  void OverlayPopupInput(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
+
   bool OnUiThread() const;
   // Runs `operation` now on the UI thread, else queues it for the UI thread.
   void RunOnUi(std::function<void()> operation);
   bool BuildSkin();
   void ApplyShowCommand(int command);
+  // Geometry asked for from any thread: WindowRect answers `target` at once; the UI thread
+  // applies it, with a move message when `alwaysMove` or the place changed and a size message
+  // when `alwaysSize` or the size changed.
+  void RequestBounds(const Rect& target, bool alwaysMove, bool alwaysSize);
+  void ApplyBounds(const Rect& target, bool alwaysMove, bool alwaysSize);
   void SetMinimizedState(bool minimized);
   // The owner was minimised (hide) or restored (show again what that hid).
   void OwnerMinimized(bool minimized);
@@ -170,6 +227,8 @@ class Window : public ControlHost, private NativeWindowDelegate, private LoopCli
   std::unique_ptr<NativeWindow> native_;
   std::string title_;
   std::deque<Notification> notifications_;
+  std::optional<Rect> pendingBounds_;  // asked for by another thread, not yet applied
+  std::uint64_t boundsRequests_ = 0;
   std::atomic<bool> needLayout_{false};
 
   // The UI thread's.
@@ -187,12 +246,19 @@ class Window : public ControlHost, private NativeWindowDelegate, private LoopCli
   ModalState* modal_ = nullptr;
   int modalWindows_ = 0;  // owned windows in ShowModal now: input is ignored meanwhile
   bool pressWentToOverlay_ = false;
+  std::unique_ptr<PopupSurface> shadow_;
+  std::unique_ptr<PopupSurface> tooltip_;
+  std::unique_ptr<PopupSurface> overlayPopup_;
+  Point overlayOrigin_;  // the overlay popup's top-left corner, window pixels
+  std::string tooltipText_;
+  Rect overlayDirty_;  // guarded by mutex_: window pixels the overlay popup repaints
 
   // Guarded by the tree lock: they point into the tree.
   Control* focus_ = nullptr;
   Control* hot_ = nullptr;
   Control* capture_ = nullptr;
   Control* overlay_ = nullptr;
+  Control* tooltipFor_ = nullptr;  // the hot control whose tooltip is due or shown
   std::uint64_t forgetCount_ = 0;
 };
 

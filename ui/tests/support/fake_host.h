@@ -2,6 +2,7 @@
 // controls ask of their window and measures text as 7 pixels per byte, 14 high.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,12 @@ class FakeHost : public ui::ControlHost {
  public:
   void Invalidate(const ui::Rect& rect) override { invalidated.push_back(rect); }
   void NeedLayout() override { ++layoutRequests; }
-  void PostNotification(ui::Notification notification) override { notifications.push_back(std::move(notification)); }
+  // Delivers at once, as a window does when its loop runs: what follows delivery runs then.
+  void PostNotification(ui::Notification notification) override {
+    std::function<void()> after = std::move(notification.afterDelivery);
+    notifications.push_back(std::move(notification));
+    if (after) after();
+  }
   ui::FontSpec Font(int index) const override {
     return index >= 0 && static_cast<std::size_t>(index) < fonts.size() ? fonts[static_cast<std::size_t>(index)]
                                                                           : ui::FontSpec{};

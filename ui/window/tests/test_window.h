@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "testing/temp_dir.h"
+#include "ui/message_loop.h"
 #include "ui/window.h"
 
 namespace ui_window_testing {
@@ -83,6 +84,18 @@ class TestWindow : public ui::Window {
  private:
   testing_support::TempDir folder_;
 };
+
+// Runs the calling thread's loop until `done` answers true or `limit` of real time has passed
+// (a window timer wakes the loop meanwhile); answers `done`.
+template <class Done>
+bool RunLoopFor(ui::Window& window, Done done, std::chrono::milliseconds limit = std::chrono::seconds(3)) {
+  constexpr std::uintptr_t kWakeTimer = 0x7E57;
+  window.SetTimer(nullptr, kWakeTimer, 20);
+  const auto until = std::chrono::steady_clock::now() + limit;
+  ui::MessageLoop::ForCurrentThread()->RunUntil([&] { return done() || std::chrono::steady_clock::now() > until; });
+  window.KillTimer(nullptr, kWakeTimer);
+  return done();
+}
 
 // A skin of `size` whose root is a white VerticalLayout holding `body`.
 inline std::string SkinWith(const std::string& body, const std::string& windowAttributes = "size=\"300,200\"") {
