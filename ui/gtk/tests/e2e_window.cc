@@ -18,8 +18,8 @@
 //              stacking.
 //   folder     opens the folder picker titled "请选择安装目录" once shown and reports
 //              "folder PATH" (UTF-8) or "folder cancelled", then closes.
-//   scroll     also reports "scroll N" whenever the scroll offset of the container "page"
-//              changes.
+//   scroll     reports as track does, and "scroll N" whenever the scroll offset of the
+//              container "page" changes.
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -68,7 +68,7 @@ class E2eWindow : public ui::Window {
       Report("deactivated");
       Close(0);
     }
-    if (mode_ == Mode::kTrack) Track(message, wParam, lParam, handled);
+    if (mode_ == Mode::kTrack || mode_ == Mode::kScroll) Track(message, wParam, lParam, handled);
     if (mode_ == Mode::kScroll && message == ui::msg::kTimer && wParam == kScrollPollTimer) {
       handled = true;
       auto* page = Find<ui::Container>("page");

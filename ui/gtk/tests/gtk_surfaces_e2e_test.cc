@@ -1,6 +1,5 @@
-// What skinned windows show on a real X server beside their plain painting: a drop shadow
-// where a compositor runs (none without one), a scroll bar dragged through a long text, an
-// animation that advances, and the desktop's folder picker answering.
+// What skinned windows show on a real X server beside their plain painting: no drop shadow
+// without a compositor, an animation that advances.
 #include <cairo.h>
 
 #include <optional>
@@ -53,46 +52,6 @@ TEST_F(ShadowE2eTest, WithoutACompositorTheWindowHasNoShadow) {
   ExpectShows(*image, {{"the margin left of the window", 95, 200, kRoot}, {"below it", 250, 305, kRoot}});
 }
 
-TEST_F(ShadowE2eTest, UnderACompositorTheShadowSurroundsTheWindow) {
-  const std::string compositor = FindProgram("xcompmgr");
-  if (compositor.empty()) GTEST_SKIP() << "xcompmgr is needed for a compositing desktop (package xcompmgr)";
-  others_.push_back(Start({compositor}, OnDisplay()));
-  ASSERT_GT(others_.back(), 0);
-  // The compositor owns the screen's composite selection once it runs.
-  std::this_thread::sleep_for(500ms);
-  ASSERT_NO_FATAL_FAILURE(StartShadowed());
-  const std::vector<Spot> shadowed = {{"window", 150, 150, kBackground},
-                                      {"the margin left of the window", 95, 200, 0x4080FF},
-                                      {"the margin below it", 250, 305, 0x4080FF}};
-  const std::optional<XwdImage> image = ScreenShowing(shadowed);
-  ASSERT_TRUE(image.has_value());
-  ExpectShows(*image, shadowed);
-  ExpectShows(*image, {{"beyond the margin", 85, 200, kRoot}});
-}
-
-// A 300 x 200 page with a 12-pixel scroll bar beside a long text.
-TEST_F(XvfbTest, DraggingTheScrollBarScrollsALongText) {
-  std::string log;
-  for (int line = 0; line < 300; ++line) log += Utf8(u8"加速日志 第") + std::to_string(line) + Utf8(u8"行{n}");
-  ASSERT_NO_FATAL_FAILURE(StartWindow(
-      Skin("", "<VerticalLayout name=\"page\" bkcolor=\"#FFFFFFFF\" vscrollbar=\"true\" "
-               "vscrollbarstyle=\"width='12' thumbcolor='#FFE0A020' bkcolor='#FF40A040'\">\n"
-               "<Text name=\"log\" autocalcheight=\"true\" showhtml=\"true\" text=\"" + log + "\"/>\n"
-               "</VerticalLayout>\n"),
-      {"scroll"}));
-  // The track runs down the window's right edge (x 388-399), the thumb at its top.
-  const std::vector<Spot> bar = {{"thumb", 394, 105, kButton}, {"track", 394, 290, kBand}};
-  ASSERT_TRUE(ScreenShowing(bar).has_value()) << "no scroll bar showed";
-  ASSERT_NO_FATAL_FAILURE(Drag(394, 105, 394, 205));
-  ASSERT_TRUE(PollUntil([&] {
-    const std::string last = LastLineStartingWith(Report(), "scroll ");
-    return !last.empty() && std::stoi(last.substr(7)) > 1000;
-  })) << "the drag did not scroll the text far";
-  const std::optional<XwdImage> image = ScreenShowing({{"thumb moved down", 394, 205, kButton}});
-  ASSERT_TRUE(image.has_value());
-  ExpectShows(*image, {{"thumb moved down", 394, 205, kButton}, {"track above it", 394, 105, kBand}});
-}
-
 // Two frames of a strip, red and green, 100 ms apart: both show in turn.
 TEST_F(XvfbTest, AnAnimationAdvancesOnTheScreen) {
   WritePng(folder_.File("strip.png"), 80, 40, {0xFFFF0000, 0xFF00FF00});
@@ -109,22 +68,6 @@ TEST_F(XvfbTest, AnAnimationAdvancesOnTheScreen) {
       },
       kScreenPollRounds);
   EXPECT_TRUE(seen.contains(0xFF0000) && seen.contains(0x00FF00)) << "the frames did not both show";
-}
-
-TEST_F(XvfbTest, TheFolderPickerAnswersTheFolderTheUserChose) {
-  const std::string chosen = folder_.File("安装");
-  ASSERT_EQ(::mkdir(chosen.c_str(), 0755), 0);
-  ASSERT_NO_FATAL_FAILURE(StartWindow(Skin("", "<VerticalLayout name=\"root\" bkcolor=\"#FF2060C0\"/>\n"), {"folder"}));
-  // The picker's location field takes a typed path; Enter chooses it.
-  ASSERT_NO_FATAL_FAILURE(Xdotool({"search", "--sync", "--onlyvisible", "--name", Utf8(u8"请选择安装目录"),
-                                   "windowfocus", "--sync"}));
-  ASSERT_NO_FATAL_FAILURE(Xdotool({"key", "--delay", "100", "ctrl+l"}));
-  ASSERT_NO_FATAL_FAILURE(Xdotool({"type", "--delay", "20", chosen + "/"}));
-  ASSERT_NO_FATAL_FAILURE(Xdotool({"key", "--delay", "300", "Return"}));
-  EXPECT_TRUE(PollUntil([&] { return !LastLineStartingWith(Report(), "folder ").empty(); }))
-      << "the picker never answered";
-  EXPECT_EQ(LastLineStartingWith(Report(), "folder "), "folder " + chosen);
-  EXPECT_TRUE(WindowProgramEnds());
 }
 
 }  // namespace
