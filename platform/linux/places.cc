@@ -51,4 +51,6 @@ std::string DialerOverride() { return linux_host::AnsiPath(Environment("KESTRO_D
 
 std::string BrowserLogOverride() { return linux_host::AnsiPath(Environment("KESTRO_BROWSER_LOG")); }
 
+std::string PowerLogOverride() { return linux_host::AnsiPath(Environment("KESTRO_POWER_LOG")); }
+
 }  // namespace platform::places

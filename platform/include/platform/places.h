@@ -14,6 +14,8 @@
 //                         (read once, at the first call of fs::InstallDirectory)
 //   KESTRO_BROWSER_LOG    a file that records the pages opened in the   unset
 //                         browser, one URL a line, instead of launching one (tests)
+//   KESTRO_POWER_LOG      a file that records restart requests, one     unset
+//                         "restart" a line, instead of restarting (tests)
 // Paths returned here are ANSI text ending without a separator; folders are not created.
 // Drive letters of system paths: "C:" is the drive root, "Z:" the system root, and any other
 // letter a folder of that letter beside the drive root (fs.h LogicalDrives).
@@ -41,5 +43,8 @@ std::string DialerOverride();
 
 // The file that records browser requests instead of a browser, or empty.
 std::string BrowserLogOverride();
+
+// The file that records restart requests instead of the login manager, or empty.
+std::string PowerLogOverride();
 
 }  // namespace platform::places
