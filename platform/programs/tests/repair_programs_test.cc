@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "testing/netns.h"
+#include "testing/scoped_environment.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -30,8 +32,6 @@ TEST(RepairPrograms, EachDoesTheHostsNearestEquivalentOrSaysThereIsNone) {
       {"ipconfig", {"/all"}, 2, ""},
       {"netsh", {"winhttp", "reset", "proxy"}, 0, "本机没有 WinHTTP 代理设置，无需重置。"},
       {"netsh", {"WINSOCK", "RESET"}, 0, "本机没有 Winsock 目录，无需重置。"},
-      // The route cache is flushed; the engine's marked routes cannot be removed yet.
-      {"netsh", {"INT", "IP", "RESET"}, 1, "已清空路由缓存。"},
       {"netsh", {"int", "ip", "reset", "all"}, 2, ""},
       {"netsh", {}, 2, ""},
   };
@@ -41,6 +41,39 @@ TEST(RepairPrograms, EachDoesTheHostsNearestEquivalentOrSaysThereIsNone) {
     EXPECT_EQ(result.status, c.status);
     EXPECT_NE(result.output.find(c.says), std::string::npos) << result.output;
   }
+}
+
+// The IP reset removes every route carrying the engine's mark and nothing else.
+TEST(RepairPrograms, IpResetRemovesEveryRouteMarkedAsTheEnginesAndKeepsTheRest) {
+  std::string why;
+  if (!testing_support::NamespacesAvailable(why)) GTEST_SKIP() << why;
+  testing_support::TempDir root;
+  testing_support::ScopedEnvironment systemRoot("KESTRO_SYSTEM_ROOT", root.path().string());
+  testing_support::NetworkNamespace space;
+  ASSERT_TRUE(space.created());
+  ASSERT_TRUE(space.AddTun(testing_support::kTunName, testing_support::kTunAddress, testing_support::kTunPeer, ""));
+  const std::string tun = testing_support::kTunName;
+  ASSERT_TRUE(space.Ip("route add 198.18.40.0/24 dev " + tun + " proto 75"));
+  ASSERT_TRUE(space.Ip("route add 198.18.41.7/32 via " + std::string(testing_support::kTunPeer) + " proto 75"));
+  ASSERT_TRUE(space.Ip("route add 198.18.42.0/24 dev " + tun + " proto static"));
+
+  // A second reset finds nothing left and still succeeds.
+  const struct {
+    const char* form;
+    const char* says;
+  } runs[] = {{"INT", "已删除加速引擎的路由 2 条。"}, {"interface", "已删除加速引擎的路由 0 条。"}};
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.form);
+    const testing_support::ProgramResult result = space.Exec(Program("netsh"), {run.form, "ip", "reset"});
+    EXPECT_EQ(result.status, 0) << result.output;
+    EXPECT_NE(result.output.find(run.says), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("已清空路由缓存。"), std::string::npos) << result.output;
+  }
+  const std::string table = space.IpOutput({"route", "show"}).output;
+  EXPECT_EQ(table.find("198.18.40.0/24"), std::string::npos) << table;
+  EXPECT_EQ(table.find("198.18.41.7"), std::string::npos) << table;
+  EXPECT_NE(table.find("198.18.42.0/24"), std::string::npos) << table;
+  EXPECT_NE(table.find("198.19.0.1"), std::string::npos) << table;
 }
 
 }  // namespace
