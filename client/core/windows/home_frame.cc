@@ -1,5 +1,7 @@
 #include "windows/home_frame.h"
 
+#include <algorithm>
+
 #include "common/triple_des.h"
 #include "core/window_refs.h"
 #include "engine/dialnet.h"
@@ -124,11 +126,20 @@ void CFrameWnd::OpenMainPanel() {
 }
 
 void CFrameWnd::OpenTrayMenu(const char* skinFile) {
-  // The UI framework does not tell the pointer's position yet: the menu opens at its default
-  // place.
-  ui::OpenMenu(*this, skinFile, kDefaultMenuPoint, {});
+  ui::OpenMenu(*this, skinFile, MenuPoint(), {});
   PostMessage(0);
   platform::clock::Sleep(kMenuSettleMs);
+}
+
+ui::Point CFrameWnd::MenuPoint() {
+  // The pointer may stand off the screen the desktop reports (a second monitor, a host that
+  // answers late): the menu then opens at the nearest point of the screen, where OpenMenu
+  // keeps it whole.
+  const ui::Backend& backend = ui::CurrentBackend();
+  const ui::Point pointer = backend.CursorPosition();
+  const ui::Rect screen = backend.ScreenRect();
+  return {std::clamp(pointer.x, screen.left, std::max(screen.left, screen.right - 1)),
+          std::clamp(pointer.y, screen.top, std::max(screen.top, screen.bottom - 1))};
 }
 
 void CFrameWnd::SwitchUserNow() {

@@ -23,9 +23,6 @@ class CFrameWnd : public ui::Window {
   std::string WindowClassName() const override;
   std::string SkinFile() const override;
 
-  // The window menus open at until the cursor position replaces it.
-  static constexpr ui::Point kDefaultMenuPoint{500, 300};
-
  protected:
   void InitWindow() override;
   void OnNotify(const ui::Notification& notification) override;
@@ -40,6 +37,8 @@ class CFrameWnd : public ui::Window {
   void SwitchUserNow();
   void QuitNow();
   void OpenTrayMenu(const char* skinFile);
+  // Where the tray menus open: at the pointer, on the screen.
+  static ui::Point MenuPoint();
   // The login window and its drawer, made when the frame's skin is built.
   void CreateLoginWindow();
 
