@@ -1,11 +1,9 @@
 #include "pages/panels.h"
 
-#include <atomic>
 #include <memory>
-#include <mutex>
 #include <utility>
-#include <vector>
 
+#include "core/window_refs.h"
 #include "pages/drawer_dialog.h"
 #include "pages/drawer_marks.h"
 #include "pages/second_dialog.h"
@@ -14,16 +12,6 @@
 namespace pages {
 
 namespace {
-
-std::atomic<CDrawerDialog*> currentDrawer{nullptr};
-
-// Every drawer the process created. Never freed: other threads may still hold a reference to
-// a closed one (the restore thread shows the windows it knows).
-std::vector<std::unique_ptr<CDrawerDialog>>& AllDrawers() {
-  static auto* drawers = new std::vector<std::unique_ptr<CDrawerDialog>>();
-  return *drawers;
-}
-std::mutex drawersLock;
 
 SkinErrorReporter& Reporter() {
   static SkinErrorReporter reporter;
@@ -38,21 +26,18 @@ DrawerMarks& TheDrawerMarks() {
 }
 
 CDrawerDialog& CreateDrawer(ui::Window& login) {
-  auto drawer = std::make_unique<CDrawerDialog>(&login);
-  CDrawerDialog& created = *drawer;
-  {
-    std::lock_guard<std::mutex> lock(drawersLock);
-    AllDrawers().push_back(std::move(drawer));
-  }
+  // Kept with the program's other windows: other threads may still hold a reference to a
+  // closed drawer (the restore thread shows the windows it knows).
+  auto& created = *static_cast<CDrawerDialog*>(
+      core::AdoptWindow(core::WindowRole::Drawer, std::make_unique<CDrawerDialog>(&login)));
   created.Create(&login, "", kDialogStyle, kDialogExStyle);
   created.CenterWindow();
   created.Show(false);
-  currentDrawer = &created;
   return created;
 }
 
 void ShowPanelsAfterSignIn(std::string_view account) {
-  CDrawerDialog* drawer = currentDrawer;
+  CDrawerDialog* drawer = Drawer();
   if (drawer == nullptr) return;
   drawer->SetAccount(account);
   settings::ShowMembership(*drawer);
@@ -60,7 +45,7 @@ void ShowPanelsAfterSignIn(std::string_view account) {
 }
 
 void ClosePanels() {
-  CDrawerDialog* drawer = currentDrawer;
+  CDrawerDialog* drawer = Drawer();
   if (drawer == nullptr) return;
   if (CSecondDialog* panel = drawer->MainPanel()) {
     panel->StopSlides();
@@ -77,10 +62,10 @@ void ReportSkinError(ui::Window* owner, std::string_view skinFile) {
   if (Reporter()) Reporter()(owner, skinFile);
 }
 
-CDrawerDialog* Drawer() { return currentDrawer; }
+CDrawerDialog* Drawer() { return core::WindowAs<CDrawerDialog>(core::WindowRole::Drawer); }
 
 CSecondDialog* MainPanel() {
-  CDrawerDialog* drawer = currentDrawer;
+  CDrawerDialog* drawer = Drawer();
   CSecondDialog* panel = drawer != nullptr ? drawer->MainPanel() : nullptr;
   // The panel object exists with the drawer's window; the panel itself once its window does.
   return panel != nullptr && panel->Native() != nullptr ? panel : nullptr;
