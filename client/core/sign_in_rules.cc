@@ -2,6 +2,8 @@
 
 #include <regex>
 
+#include "common/text.h"
+
 namespace core {
 
 std::string TrimBlanks(std::string_view text) {
@@ -16,12 +18,18 @@ bool IsEmailAccount(std::string_view account) {
   return std::regex_match(account.begin(), account.end(), pattern);
 }
 
-std::string ReplyInField(std::string_view reply) { return std::string(reply.substr(0, kMaxReplyBytes)); }
-
-std::string ExpiryLabel(const std::vector<std::string>& replyFields) {
-  std::string label = "会员有效期：";
-  if (replyFields.size() > 1) label += replyFields[1].substr(0, 10);
-  return label;
+SignInReply ReadSignInReply(std::string_view answer) {
+  const std::string_view field = answer.substr(0, kMaxReplyBytes);
+  SignInReply reply;
+  if (field.starts_with('Y')) {
+    reply.verdict = ReplyVerdict::Accepted;
+  } else if (field.starts_with('N')) {
+    reply.verdict = ReplyVerdict::Refused;
+  }
+  reply.fields = common::SplitText(field, '|');
+  reply.expiryLabel = "会员有效期：";
+  if (reply.fields.size() > 1) reply.expiryLabel += reply.fields[1].substr(0, 10);
+  return reply;
 }
 
 void StoreSignInOptions(const UserSettings& settings, std::string_view account, std::string_view password,

@@ -140,6 +140,8 @@ void Control(httplib::Server& server, const httplib::Request& request, httplib::
     switches.delayMs = NumberParam(request, "delay_ms", 0);
     switches.byteOrderMark = NumberParam(request, "bom", 1) != 0;
     switches.cutAfter = NumberParam(request, "cut", -1);
+    switches.fillerLines = NumberParam(request, "filler_lines", 0);
+    switches.fillerBytes = NumberParam(request, "filler_bytes", 0);
     state.switches.Set(path, switches);
     response.set_content("ok", "text/plain");
   } else if (command == "refuse") {
@@ -173,6 +175,9 @@ void InstallHandlers(httplib::Server& server, ServiceState& state) {
     auto endpoint = Endpoints().find(request.path);
     if (endpoint == Endpoints().end()) return ErrorPage(response, 404);
     endpoint->second(request, response, state);
+    for (int i = 0; i < switches.fillerLines; ++i) {
+      response.set_header("X-Filler-" + std::to_string(i), std::string(std::max(switches.fillerBytes, 0), 'f'));
+    }
     if (switches.cutAfter >= 0) CutShort(response, static_cast<std::size_t>(switches.cutAfter));
   });
 }

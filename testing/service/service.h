@@ -2,10 +2,11 @@
 // the fixture folder, and the control paths a running test bends the service with:
 // The new installer, /upgrade/kt/new/KestroSetup, is the file the service was started with
 // (--installer, by default the one the build made).
-//   /_control/set?path=P[&status=N][&delay_ms=N][&bom=0|1][&cut=N]
+//   /_control/set?path=P[&status=N][&delay_ms=N][&bom=0|1][&cut=N][&filler_lines=N&filler_bytes=N]
 //                                          switches of path P (a new set replaces all of
 //                                          P's switches); cut=N drops the connection after
-//                                          N bytes of the body
+//                                          N bytes of the body; filler_lines headers
+//                                          "X-Filler-<n>" of filler_bytes bytes each
 //   /_control/refuse?ms=N                  close the listening socket for N ms, then listen
 //                                          again on the same port (answered before closing)
 //   /_control/count?path=P                 how many requests path P has received

@@ -1,6 +1,6 @@
 // How a test bends the service: per path, an answer status in place of the real answer, a
-// delay before answering, whether documents go out with their byte-order mark, and a body
-// cut short; and a count, the last request line and the last user agent of every path
+// delay before answering, whether documents go out with their byte-order mark, a body cut
+// short, and headers added; and a count, the last request line and the last user agent of every path
 // served. Shared by every serving thread.
 #pragma once
 
@@ -17,6 +17,10 @@ struct PathSwitches {
   // -1: the whole answer; otherwise the connection is dropped after this many bytes of a
   // body whose announced length is the whole one.
   int cutAfter = -1;
+  // Headers added to the answer: this many "X-Filler-<n>" headers, each with a value of
+  // fillerBytes bytes.
+  int fillerLines = 0;
+  int fillerBytes = 0;
 };
 
 class Switches {

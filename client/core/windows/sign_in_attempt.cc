@@ -1,8 +1,8 @@
 // The login window's sign-in attempt: one at a time, cancellable, on a thread of its own.
 #include <thread>
+#include <utility>
 
 #include "catalogue/process_catalogue.h"
-#include "common/text.h"
 #include "core/account_history.h"
 #include "core/endpoints.h"
 #include "core/http_client.h"
@@ -108,9 +108,9 @@ void CFirstDialog::RunSignIn(std::uint64_t attempt) {
       FetchText(endpoints::kSignInAgent, endpoints::SignIn(account, password), options);
   if (!IsCurrent(attempt)) return;  // cancelled meanwhile: the answer is not used
   if (!answer) return refuse(kServiceFault, nullptr, nullptr);
-  const std::string reply = ReplyInField(*answer);
+  SignInReply reply = ReadSignInReply(*answer);
 
-  if (reply.starts_with("Y")) {
+  if (reply.verdict == ReplyVerdict::Accepted) {
     catalogue::SetNodeAccount({account, password});
     catalogue::SetProcessGames(catalogue::FetchGameCatalogue());
     if (!IsCurrent(attempt)) return;
@@ -120,8 +120,8 @@ void CFirstDialog::RunSignIn(std::uint64_t attempt) {
     SignInRecord record;
     record.account = account;
     record.password = password;
-    record.replyFields = common::SplitText(reply, '|');
-    record.expiryLabel = ExpiryLabel(record.replyFields);
+    record.replyFields = std::move(reply.fields);
+    record.expiryLabel = std::move(reply.expiryLabel);
     StoreSignIn(std::move(record));
     RememberAccount(settings, account);
     {
@@ -132,7 +132,7 @@ void CFirstDialog::RunSignIn(std::uint64_t attempt) {
     if (!IsCurrent(attempt)) return;
     pages::ShowPanelsAfterSignIn(account);
     Show(false);
-  } else if (reply.starts_with("N")) {
+  } else if (reply.verdict == ReplyVerdict::Refused) {
     if (pages_ != nullptr) pages_->SelectItem(1);
   } else {
     return refuse(kServiceFault, nullptr, nullptr);

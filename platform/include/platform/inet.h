@@ -24,6 +24,12 @@ namespace platform::inet {
 inline constexpr long kConnectTimeoutMs = 60000;
 inline constexpr long kReceiveTimeoutMs = 30000;
 inline constexpr long kMaxRedirects = 10;
+// An answer's header lines and each of its header blocks are bounded: an answer with a longer
+// header line or more header bytes fails to open as a transport error. Lines of the body read
+// with ReadLine are bounded too.
+inline constexpr std::size_t kMaxHeaderLineBytes = 16 * 1024;   // without the line end
+inline constexpr std::size_t kMaxHeaderBlockBytes = 64 * 1024;  // every line of one block
+inline constexpr std::size_t kMaxLineBytes = 256 * 1024;        // a body line, without its end
 
 enum class ReadResult {
   Data,    // something was read
@@ -43,7 +49,8 @@ class Request {
   virtual ReadResult ReadChunk(std::string& chunk, std::size_t limit) = 0;
 
   // Replaces `line` with the next line of the body without its line end ("\n" or "\r\n");
-  // the last line may lack one. Lines have no length limit but memory.
+  // the last line may lack one. A line longer than kMaxLineBytes fails the body (Failed, now
+  // and at every later ReadLine) as soon as that many bytes of it have arrived.
   virtual ReadResult ReadLine(std::string& line) = 0;
 };
 

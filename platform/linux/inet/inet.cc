@@ -72,7 +72,7 @@ class CurlRequest final : public Request {
     }
     while (!headersDone_ && !finished_) Pump();
     if (!headersDone_) {
-      error = ErrorText();
+      error = refusal_.empty() ? ErrorText() : refusal_;
       return false;
     }
     long code = 0;
@@ -90,16 +90,33 @@ class CurlRequest final : public Request {
 
   ReadResult ReadLine(std::string& line) override {
     for (;;) {
-      if (body_.TakeLine(line, finished_)) return ReadResult::Data;
+      switch (body_.TakeLine(line, finished_)) {
+        case LineTake::Line:
+          return ReadResult::Data;
+        case LineTake::TooLong:
+          // The rest of the body is of no use without this line: the transfer ends here.
+          finished_ = true;
+          result_ = CURLE_FILESIZE_EXCEEDED;
+          return ReadResult::Failed;
+        case LineTake::Wait:
+          break;
+      }
       if (finished_) return EndOfBody();
       Pump();
     }
   }
 
  private:
+  // Returning less than it was given makes curl end the transfer as a write error.
   static size_t OnHeader(char* data, size_t size, size_t count, void* self) {
     auto* request = static_cast<CurlRequest*>(self);
     std::string_view header(data, size * count);
+    request->blockBytes_ += header.size();
+    if (header.size() > kMaxHeaderLineBytes + 2 || request->blockBytes_ > kMaxHeaderBlockBytes) {
+      request->refusal_ = "the answer's headers exceed the limits (" + std::to_string(kMaxHeaderLineBytes) +
+                          " bytes a line, " + std::to_string(kMaxHeaderBlockBytes) + " in all)";
+      return 0;
+    }
     if (StartsWithNoCase(header, "location:")) request->blockHasLocation_ = true;
     if (header == "\r\n" || header == "\n") request->EndOfHeaderBlock();
     return size * count;
@@ -120,6 +137,7 @@ class CurlRequest final : public Request {
     bool interim = code >= 100 && code < 200;
     bool followed = code >= 300 && code < 400 && blockHasLocation_;
     blockHasLocation_ = false;
+    blockBytes_ = 0;
     if (!interim && !followed) headersDone_ = true;
   }
 
@@ -158,10 +176,12 @@ class CurlRequest final : public Request {
   char errorText_[CURL_ERROR_SIZE];
   bool headersDone_ = false;
   bool blockHasLocation_ = false;
+  std::size_t blockBytes_ = 0;  // of the header block being received
+  std::string refusal_;         // why the headers were refused, when they were
   bool finished_ = false;
   CURLcode result_ = CURLE_OK;
   int status_ = 0;
-  BodyBuffer body_;
+  BodyBuffer body_{kMaxLineBytes};
 };
 
 }  // namespace

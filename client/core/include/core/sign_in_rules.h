@@ -20,11 +20,23 @@ std::string TrimBlanks(std::string_view text);
 // True when the whole account reads as an email address: "((\w|[.-])*)@(\w+)(\.(\w+))+".
 bool IsEmailAccount(std::string_view account);
 
-// The reply as its field holds it: the first kMaxReplyBytes bytes, never more.
-std::string ReplyInField(std::string_view reply);
+// What the first byte of the reply decides.
+enum class ReplyVerdict {
+  Accepted,  // "Y"
+  Refused,   // "N": the account or the password is wrong
+  Fault,     // anything else, an empty reply too: the service failed
+};
 
-// "会员有效期：" followed by the first 10 bytes of reply field 1 (nothing when there is none).
-std::string ExpiryLabel(const std::vector<std::string>& replyFields);
+// The sign-in reply as the client reads it.
+struct SignInReply {
+  ReplyVerdict verdict = ReplyVerdict::Fault;
+  std::vector<std::string> fields;  // the reply's field split at "|" (a last empty field dropped)
+  std::string expiryLabel;          // "会员有效期：" and the first 10 bytes of field 1
+};
+
+// Reads the service's answer: only its first kMaxReplyBytes bytes count, as the field that
+// holds them is 100 bytes long.
+SignInReply ReadSignInReply(std::string_view answer);
 
 // After a successful sign-in: the options and the password of `account`, and the last
 // account under "userdata", as the two options ask.

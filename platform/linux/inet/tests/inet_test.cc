@@ -5,6 +5,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "testing/reference_service.h"
 #include "testing/temp_dir.h"
@@ -52,17 +53,67 @@ TEST_F(InetTest, ReadsTheWholeBodyInChunksOfAtMostTheLimit) {
   }
 }
 
-TEST_F(InetTest, ReadsLinesWithoutTheirEnds) {
-  WriteFile(fixtures_.path() / "games.xml", "first\r\nsecond\n\nlast without end");
+// Lines come without their ends; a line longer than the limit fails the body where it
+// stands, and the outcome stays.
+TEST_F(InetTest, ReadsLinesWithoutTheirEndsUpToTheLineLimit) {
+  using platform::inet::kMaxLineBytes;
+  auto around = [](std::size_t length) { return "first\r\n" + std::string(length, 'x') + "\r\nlast\n"; };
+  struct Case {
+    std::string document;
+    std::vector<std::string> lines;
+    ReadResult last;
+  } cases[] = {
+      {"first\r\nsecond\n\nlast without end", {"first", "second", "", "last without end"}, ReadResult::End},
+      {around(kMaxLineBytes), {"first", std::string(kMaxLineBytes, 'x'), "last"}, ReadResult::End},
+      {around(kMaxLineBytes + 1), {"first"}, ReadResult::Failed},
+      {around(4 * kMaxLineBytes), {"first"}, ReadResult::Failed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.document.substr(0, 40));
+    WriteFile(fixtures_.path() / "games.xml", c.document);
+    testing_support::ReferenceService service(fixtures_.path());
+    service.Control(std::string("set?path=") + kCatalogue + "&bom=0");
+    auto request = platform::inet::Open("session", service.Url(kCatalogue));
+    ASSERT_NE(request, nullptr);
+    std::vector<std::string> lines;
+    std::string line;
+    ReadResult last;
+    while ((last = request->ReadLine(line)) == ReadResult::Data) lines.push_back(line);
+    EXPECT_EQ(lines, c.lines);
+    EXPECT_EQ(last, c.last);
+    EXPECT_EQ(request->ReadLine(line), c.last);
+  }
+}
+
+TEST_F(InetTest, AnswersWithOverlongHeadersAreRefused) {
+  using platform::inet::kMaxHeaderBlockBytes;
+  using platform::inet::kMaxHeaderLineBytes;
+  WriteFile(fixtures_.path() / "games.xml", "<games/>");
   testing_support::ReferenceService service(fixtures_.path());
-  service.Control(std::string("set?path=") + kCatalogue + "&bom=0");
-  auto request = platform::inet::Open("session", service.Url(kCatalogue));
-  ASSERT_NE(request, nullptr);
-  std::vector<std::string> lines;
-  std::string line;
-  while (request->ReadLine(line) == ReadResult::Data) lines.push_back(line);
-  EXPECT_EQ(lines, (std::vector<std::string>{"first", "second", "", "last without end"}));
-  EXPECT_EQ(request->ReadLine(line), ReadResult::End);
+  // "X-Filler-0: " and "\r\n" come with every value.
+  const std::size_t longestValue = kMaxHeaderLineBytes - std::string("X-Filler-0: ").size();
+  struct Case {
+    std::size_t lines;
+    std::size_t bytes;
+    bool opens;
+  } cases[] = {
+      {1, longestValue, true},
+      {1, longestValue + 1, false},
+      {1, 2 * kMaxHeaderLineBytes, false},
+      {kMaxHeaderBlockBytes / 1100, 1000, true},
+      {kMaxHeaderBlockBytes / 1000 + 1, 1000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.lines) + " lines of " + std::to_string(c.bytes));
+    service.Control(std::string("set?path=") + kCatalogue + "&filler_lines=" + std::to_string(c.lines) +
+                    "&filler_bytes=" + std::to_string(c.bytes));
+    std::string error;
+    auto request = platform::inet::Open("session", service.Url(kCatalogue), &error);
+    EXPECT_EQ(request != nullptr, c.opens) << error;
+    if (!c.opens) {
+      EXPECT_NE(error.find("headers exceed"), std::string::npos) << error;
+    }
+  }
 }
 
 TEST_F(InetTest, AnHttpErrorIsAnAnswerWithItsStatusAndPage) {
