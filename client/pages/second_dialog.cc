@@ -63,7 +63,10 @@ CSecondDialog::CSecondDialog(CDrawerDialog& drawer)
 
 CSecondDialog::~CSecondDialog() { StopSlides(); }
 
-void CSecondDialog::StopSlides() { workers_.StopAndWait(); }
+void CSecondDialog::StopSlides() {
+  workers_.StopAndWait();
+  hoverWorkers_.StopAndWait();
+}
 
 void CSecondDialog::InitWindow() {
   switch_ = Control<ui::TabLayout>("switch");

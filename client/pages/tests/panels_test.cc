@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/user_settings.h"
 #include "core/window_refs.h"
 #include "pages/client_state.h"
 #include "platform/clock.h"
@@ -50,6 +51,8 @@ class HomeFrame : public ui::Window {
 class PanelsTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Every test starts with a new account: no game chosen.
+    core::UserSettings::Installed().Remove();
     home_ = static_cast<HomeFrame*>(core::AdoptWindow(core::WindowRole::HomeFrame, std::make_unique<HomeFrame>()));
     ASSERT_TRUE(home_->Create(nullptr, "home", ui::style::kPopup, 0, {0, 0, 20, 20}));
     home_->Show();
@@ -86,6 +89,10 @@ class PanelsTest : public ::testing::Test {
     });
     panel_ = pages::MainPanel();
     drawer_ = pages::Drawer();
+    // Page 0 shows 添加游戏 while no game is chosen and the settings bar once one is; the
+    // drawer requests of both are driven here, so both show.
+    panel_->Find<ui::Control>("setting")->SetVisible(true);
+    driver::RunUntilIdle();
   }
 
   // Clicks a control of the panel or the drawer and waits for the slide it starts.

@@ -65,8 +65,11 @@ class CSecondDialog : public SkinnedDialog {
   // The drawer's close buttons: slides it in over 19 steps.
   void SlideDrawerClosed();
 
-  // Stops the slide workers and waits for them; slides asked for afterwards do not start.
+  // Stops the slide workers and the hover poller and waits for them; slides asked for
+  // afterwards do not start.
   void StopSlides();
+  // The hover poller's thread (the game library starts it).
+  SlideWorkers& HoverWorkers() { return hoverWorkers_; }
   // True when no slide runs or waits to run. Any thread.
   bool SlidesIdle() const { return workers_.Idle(); }
 
@@ -82,13 +85,16 @@ class CSecondDialog : public SkinnedDialog {
   std::atomic<std::uint8_t> hoverPolling{1};
   std::atomic<int> pageNumber{0};
 
-  // Controls the later pages keep: the add-game tile of the grid, and the grid itself.
+  // Controls the later pages keep: the add-game tile of the grid (UI thread), and the grid
+  // itself, slot k for the tile at position k of the screen shown. The grid's tables are
+  // rebuilt by the UI thread and swept by the hover poller: handles, written under the tree
+  // lock.
   ui::Control* addGameTile = nullptr;
   ui::Button* stopSpeed = nullptr;
-  std::array<ui::Button*, kGridSize> gridGames{};
-  std::array<ui::Control*, kGridSize> gridBackgrounds{};
-  std::array<ui::Button*, kGridSize> gridDeletes{};
-  std::array<ui::Option*, kGridSize> gridPageDots{};
+  std::array<ui::ControlRef, kGridSize> gridGames{};
+  std::array<ui::ControlRef, kGridSize> gridBackgrounds{};
+  std::array<ui::ControlRef, kGridSize> gridDeletes{};
+  std::array<ui::ControlRef, kGridSize> gridPageDots{};
 
   std::intptr_t HandleMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
 
@@ -115,6 +121,7 @@ class CSecondDialog : public SkinnedDialog {
   ui::Control* focusSink_ = nullptr;
   std::unordered_map<const ui::Control*, ClickAction> clickActions_;
   SlideWorkers workers_;
+  SlideWorkers hoverWorkers_;
 };
 
 }  // namespace pages
