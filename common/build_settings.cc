@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "kestro/build_defaults.h"
+#include "kestro/release_key.h"
 
 namespace common {
 namespace {
@@ -22,6 +23,7 @@ Entry EntryOf(BuildSetting setting) {
     case BuildSetting::AgreementHost: return {"KESTRO_AGREEMENT_HOST", d::kAgreementHost};
     case BuildSetting::Publisher: return {"KESTRO_PUBLISHER", d::kPublisher};
     case BuildSetting::CipherKey: return {"KESTRO_CIPHER_KEY", d::kCipherKey};
+    case BuildSetting::ReleaseKey: return {"KESTRO_RELEASE_KEY", d::kReleaseKey};
   }
   return {"", ""};
 }

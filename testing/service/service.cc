@@ -47,9 +47,10 @@ void Manifest(const std::string& name, httplib::Response& response, ServiceState
   response.set_content(platform::ansi::FromUtf8(*content), "text/plain");
 }
 
-// The installer the build made, as the updater downloads it.
-void Installer(httplib::Response& response, ServiceState& state) {
-  std::ifstream in(state.installer, std::ios::binary);
+// The installer the build made, as the updater downloads it, or (`suffix` ".sig") the
+// signature the build made of it, the file beside it.
+void Installer(httplib::Response& response, ServiceState& state, const char* suffix = "") {
+  std::ifstream in(state.installer + suffix, std::ios::binary);
   if (state.installer.empty() || !in) return ErrorPage(response, 404);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   response.set_content(std::move(bytes), "application/octet-stream");
@@ -99,6 +100,8 @@ const std::map<std::string, Handler>& Endpoints() {
       {"/page/portalpage/wpa.php", [](const Request&, Response& r, ServiceState&) { Page("customer service", r); }},
       {"/upgrade/kt/version.dat", [](const Request&, Response& r, ServiceState& s) { Manifest("version.dat", r, s); }},
       {"/upgrade/kt/new/KestroSetup", [](const Request&, Response& r, ServiceState& s) { Installer(r, s); }},
+      {"/upgrade/kt/new/KestroSetup.sig",
+       [](const Request&, Response& r, ServiceState& s) { Installer(r, s, ".sig"); }},
       {"/upgrade/kt/new/version.dat",
        [](const Request&, Response& r, ServiceState& s) { Manifest("newversion.dat", r, s); }},
       {"/vpn/game_select_config.html",

@@ -1,7 +1,8 @@
 // The reference service's endpoints: every path of the client's endpoint table, served from
 // the fixture folder, and the control paths a running test bends the service with:
 // The new installer, /upgrade/kt/new/KestroSetup, is the file the service was started with
-// (--installer, by default the one the build made).
+// (--installer, by default the one the build made); its signature, KestroSetup.sig, is the
+// file of that name with ".sig" added (the build signs the installer it makes).
 //   /_control/set?path=P[&status=N][&delay_ms=N][&bom=0|1][&cut=N][&filler_lines=N&filler_bytes=N]
 //                                          switches of path P (a new set replaces all of
 //                                          P's switches); cut=N drops the connection after

@@ -6,6 +6,7 @@
 #include "common/text.h"
 #include "platform/fs.h"
 #include "platform/inet.h"
+#include "platform/signature.h"
 
 namespace upgrader {
 namespace {
@@ -20,6 +21,21 @@ std::optional<long> WholeNumber(const std::string& text) {
   long value = std::strtol(text.c_str(), &end, 10);
   if (*end != '\0') return std::nullopt;
   return value;
+}
+
+// The installer's signature: nothing when it cannot be had whole, or is empty or overlong.
+std::optional<std::string> DownloadSignature(platform::inet::Request& request) {
+  if (request.StatusCode() != 200) return std::nullopt;
+  std::string signature, chunk;
+  for (;;) {
+    platform::inet::ReadResult result = request.ReadChunk(chunk, kMaxSignatureBytes + 1);
+    if (result == platform::inet::ReadResult::Failed) return std::nullopt;
+    if (result == platform::inet::ReadResult::End) break;
+    signature += chunk;
+    if (signature.size() > kMaxSignatureBytes) return std::nullopt;
+  }
+  if (signature.empty()) return std::nullopt;
+  return signature;
 }
 
 }  // namespace
@@ -38,7 +54,15 @@ std::string InstallerUrl(std::string_view manifestUrl) {
   return std::string(manifestUrl.substr(0, slash + 1)) + "KestroSetup";
 }
 
-DownloadStatus DownloadInstaller(std::string_view url, std::string_view path) {
+DownloadStatus DownloadInstaller(std::string_view url, std::string_view path, std::string_view releaseKey) {
+  platform::signature::Verifier verifier(releaseKey);
+  if (!verifier.KeyOk()) return DownloadStatus::BadSignature;
+  std::unique_ptr<platform::inet::Request> signatureRequest = platform::inet::Open(kAgent, std::string(url) + ".sig");
+  if (!signatureRequest) return DownloadStatus::NoAnswer;
+  const std::optional<std::string> signature = DownloadSignature(*signatureRequest);
+  signatureRequest.reset();
+  if (!signature) return DownloadStatus::Unsigned;
+
   std::unique_ptr<platform::inet::Request> request = platform::inet::Open(kAgent, url);
   if (!request) return DownloadStatus::NoAnswer;
   if (request->StatusCode() != 200) return DownloadStatus::HttpError;
@@ -51,9 +75,12 @@ DownloadStatus DownloadInstaller(std::string_view url, std::string_view path) {
     if (result == platform::inet::ReadResult::Failed) return DownloadStatus::CutShort;
     if (result == platform::inet::ReadResult::End) break;
     received += chunk.size();
+    verifier.Update(chunk);
     if (!file.Write(chunk)) return DownloadStatus::Unwritable;
   }
   if (received == 0) return DownloadStatus::CutShort;
+  // The bytes checked are the bytes written: the file is ours until it is committed.
+  if (!verifier.Verify(*signature)) return DownloadStatus::BadSignature;
   return file.Commit(static_cast<std::int64_t>(std::time(nullptr)), true) ? DownloadStatus::Done : DownloadStatus::Unwritable;
 }
 
@@ -69,6 +96,10 @@ std::string DescribeDownload(DownloadStatus status) {
       return "新版本下载不完整";
     case DownloadStatus::Unwritable:
       return "无法保存新版本";
+    case DownloadStatus::Unsigned:
+      return "新版本没有发布者的签名，不能安装";
+    case DownloadStatus::BadSignature:
+      return "新版本的签名不符，可能已被篡改，不能安装";
   }
   return {};
 }

@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/build_settings.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/process.h"
@@ -41,7 +42,9 @@ class CUpgradeWnd : public ui::Window {
 
   void Run() {
     platform::fs::CreateDirectories(kDownloadFolder);
-    upgrader::DownloadStatus status = upgrader::DownloadInstaller(upgrader::InstallerUrl(line_.manifestUrl), kDownload);
+    upgrader::DownloadStatus status =
+        upgrader::DownloadInstaller(upgrader::InstallerUrl(line_.manifestUrl), kDownload,
+                                    common::GetBuildSetting(common::BuildSetting::ReleaseKey));
     if (status != upgrader::DownloadStatus::Done) {
       Status(upgrader::DescribeDownload(status));
       platform::fs::RemoveDirectory(kDownloadFolder);

@@ -1,4 +1,5 @@
-// Settings of the build (service hosts, customer-service account, publisher, cipher key).
+// Settings of the build (service hosts, customer-service account, publisher, cipher key,
+// the release key's public half).
 // Each has the default the build was configured with and an environment override, read
 // here and nowhere else, for tests and the demo.
 #pragma once
@@ -15,6 +16,7 @@ enum class BuildSetting {
   AgreementHost,   // KESTRO_AGREEMENT_HOST
   Publisher,       // KESTRO_PUBLISHER
   CipherKey,       // KESTRO_CIPHER_KEY
+  ReleaseKey,      // KESTRO_RELEASE_KEY: the public key installers are signed with (base64 DER)
 };
 
 // The setting's value: the environment override when it is set and not empty, else the
