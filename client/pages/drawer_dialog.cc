@@ -115,6 +115,8 @@ void CDrawerDialog::OnNotify(const ui::Notification& notification) {
     }
   } else if (type == "itemselect") {
     if (&sender == Control("VIPlist1") || &sender == Control("VIPlist2")) settings::OnNodeSelected(*this, sender);
+  } else if (type == "itemclick") {
+    settings::OnNodeRowPressed(*this, sender);
   }
 }
 

@@ -61,10 +61,13 @@ class CDrawerDialog : public SkinnedDialog {
   std::string Account() const;
 
   std::array<ui::Button*, kGameButtons> gameButtons{};
-  std::array<ui::Label*, kNodeRows> nodeNames{};
-  std::array<ui::Label*, kNodeRows> nodeLatencies{};
-  std::array<ui::Label*, kNodeRows> nodeLosses{};
-  std::array<ui::Label*, kNodeRows> nodeStates{};
+  // The node rows' labels: name, latency, loss rate and status. The list builder rebuilds the
+  // rows on its thread, so the tables hold handles that go stale with their rows; they are
+  // written under the tree lock.
+  std::array<ui::ControlRef, kNodeRows> nodeNames{};
+  std::array<ui::ControlRef, kNodeRows> nodeLatencies{};
+  std::array<ui::ControlRef, kNodeRows> nodeLosses{};
+  std::array<ui::ControlRef, kNodeRows> nodeStates{};
 
  protected:
   void InitWindow() override;

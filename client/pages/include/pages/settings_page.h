@@ -1,7 +1,5 @@
 // What the drawer hands to the membership and settings pages: the membership page after a
-// sign-in, the stored settings, the settings options and the node lists. The pages are not
-// built yet: every handler below is still empty and does nothing (no membership data, no
-// option is stored, no node is listed); the membership and settings pages fill them.
+// sign-in, the stored settings, the settings options and the node lists.
 #pragma once
 
 namespace ui {
@@ -24,6 +22,9 @@ void DeriveAccelKind(CDrawerDialog& drawer);
 void OnSettingsClick(CDrawerDialog& drawer, ui::Control& sender);
 // A row picked in VIPlist1 or VIPlist2.
 void OnNodeSelected(CDrawerDialog& drawer, ui::Control& list);
+// A row of VIPlist1 or VIPlist2 pressed ("itemclick"): chooses the row the other list's
+// selection was parked on, which posts no "itemselect" of its own; nothing for other rows.
+void OnNodeRowPressed(CDrawerDialog& drawer, ui::Control& row);
 // Probes the current game's nodes again and fills VIPlist1 and VIPlist2, with the refresh
 // animations shown meanwhile; nothing while a build still runs.
 void RefreshNodeLists(CDrawerDialog& drawer);
