@@ -174,8 +174,8 @@ int main(int argc, char** argv) {
   if (folder.empty() || !IsPlainName(server)) FailWith(kErrorServerNameNotResolved);
   LogRun(folder, server, request, argc, argv);
   if (!request["caller"].empty()) {
-    auto caller = platform::ras_host::ReadProtocolNumber(request["caller"]);
-    if (!caller || !platform::ras_host::HangUpWhenCallerEnds(static_cast<int>(*caller))) FailWith(kErrorVpnFailed);
+    auto caller = platform::ras_host::ReadCaller(request["caller"]);
+    if (!caller || !platform::ras_host::HangUpWhenCallerEnds(*caller)) FailWith(kErrorVpnFailed);
   }
 
   int fd = ::open((folder + "/" + server + ".script").c_str(), O_RDONLY | O_CLOEXEC);

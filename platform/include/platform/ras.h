@@ -75,10 +75,11 @@ using Connection = std::uint64_t;  // 0: none
 // (message, state, error): error non-zero reports a failure and then state means nothing.
 using Notifier = std::function<void(std::uint32_t message, std::uint32_t state, std::uint32_t error)>;
 
-// Whether a connection ends with the process that dialed it (when that process ends, a
-// crash included, the connection hangs up by itself within a few seconds) or lives on, as
-// one made by the console rasdial does.
-enum class Lifetime { EndsWithCaller, Lasting };
+// Whose end hangs a connection up by itself, a crash included, within a few seconds: the
+// process that dialed it; the program that asked a console dialer (rasdial) to dial, since
+// rasdial exits once connected — as the program running rasdial names it (cmdIKE names the
+// engine's process), and nobody's when none is named (rasdial run by hand); or nobody's.
+enum class Lifetime { EndsWithCaller, EndsWithRequester, Lasting };
 
 // Starts dialing the phonebook entry `params.entryName` (its VPN kind picks the dialer
 // program) with the given server and credentials, and returns at once; the notifier is

@@ -1,7 +1,5 @@
 #include "ikev2/dialer_request.h"
 
-#include <climits>
-
 #include "ras/dial_fields.h"
 #include "ras/dialer_reports.h"
 
@@ -31,9 +29,8 @@ std::optional<DialerRequest> ParseDialerRequest(std::string_view text) {
     std::string_view key = line.substr(0, space);
     std::string_view value = line.substr(space + 1);
     if (key == "caller") {
-      auto caller = ras_host::ReadProtocolNumber(value);
-      if (!caller || *caller == 0 || *caller > INT_MAX) return std::nullopt;
-      request.caller = static_cast<int>(*caller);
+      request.caller = ras_host::ReadCaller(value);
+      if (!request.caller) return std::nullopt;
     }
     for (const Field& field : fields) {
       if (key != field.key) continue;

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "ras/caller_watch.h"
+
 namespace platform::ikev2 {
 
 struct DialerRequest {
@@ -14,14 +16,14 @@ struct DialerRequest {
   std::string user;
   std::string password;
   std::string domain;
-  int caller = 0;  // the process whose end hangs up; 0: none
+  std::optional<ras_host::Caller> caller;  // the process whose end hangs up; none: nobody's
 
   // The EAP identity: DOMAIN\user when a domain is given, as the dial-up service sends it.
   std::string Identity() const { return domain.empty() ? user : domain + "\\" + user; }
 };
 
 // Nothing when a field is longer than the facility allows, a line is not "key value", or
-// the entry, server or user is missing, or the caller is no process number. Unknown keys
+// the entry, server or user is missing, or the caller is not "PID START". Unknown keys
 // are skipped.
 std::optional<DialerRequest> ParseDialerRequest(std::string_view text);
 

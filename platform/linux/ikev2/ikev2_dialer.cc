@@ -326,7 +326,7 @@ int main() {
     Report("error 87");
     return 1;
   }
-  if (request->caller != 0 && !platform::ras_host::HangUpWhenCallerEnds(request->caller)) {
+  if (request->caller && !platform::ras_host::HangUpWhenCallerEnds(*request->caller)) {
     Explain("cannot watch the program that dialed");
     Report("error " + std::to_string(kErrorDeviceDoesNotExist));
     return 1;

@@ -8,6 +8,7 @@
 
 #include "platform/ras.h"
 #include "file_io.h"
+#include "ras/caller_watch.h"
 #include "ras/child_process.h"
 #include "ras/connection_records.h"
 #include "ras/dial_fields.h"
@@ -29,13 +30,27 @@ bool FitsRequest(const DialParams& params) {
          ras_host::FitsLine(params.domain, ras_host::kMaxDomain);
 }
 
+// The process whose end hangs the connection up, if any.
+std::optional<ras_host::Caller> OwnerOf(Lifetime lifetime) {
+  switch (lifetime) {
+    case Lifetime::EndsWithCaller:
+      return ras_host::CallerOf(::getpid());
+    case Lifetime::EndsWithRequester:
+      return ras_host::NamedRequester();
+    case Lifetime::Lasting:
+      break;
+  }
+  return std::nullopt;
+}
+
 // What the dialer reads on its standard input; the credentials travel only here. "caller"
 // names the process whose end hangs the connection up.
-std::string DialRequest(const DialParams& params, const Entry& entry, std::string_view server, bool endsWithCaller) {
+std::string DialRequest(const DialParams& params, const Entry& entry, std::string_view server,
+                        const std::optional<ras_host::Caller>& owner) {
   return "entry " + params.entryName + "\nstrategy " + std::to_string(entry.vpnStrategy) +
          "\nserver " + std::string(server) + "\nuser " + params.userName + "\npassword " +
          params.password + "\ndomain " + params.domain + "\n" +
-         (endsWithCaller ? "caller " + std::to_string(::getpid()) + "\n" : std::string());
+         (owner ? "caller " + ras_host::CallerText(*owner) + "\n" : std::string());
 }
 
 std::optional<ConnectionRecord> RecordOf(Connection connection) {
@@ -74,7 +89,7 @@ long Dial(const DialParams& params, Notifier notifier, Connection& connection, L
   // A dialer whose connection could not be recorded could be neither hung up nor watched.
   if (program.empty() || !ras_host::CreateFolders(folder)) return kErrorDeviceDoesNotExist;
   std::string recordPath = ras_host::RecordPath(folder, params.entryName);
-  const std::string request = DialRequest(params, entry, server, lifetime == Lifetime::EndsWithCaller);
+  const std::string request = DialRequest(params, entry, server, OwnerOf(lifetime));
 
   std::optional<ras_host::Child> child;
   ConnectionRecord record;

@@ -2,7 +2,8 @@
 // line of its standard input. It runs "rasdial ENTRY USER" from beside itself, handing the
 // password on rasdial's standard input (never on a command line, which every local user can
 // read), with rasdial's output in the system's fixed file C:\3.txt, where the engine reads
-// how the dial went. Its exit status is rasdial's; wrong usage exits with 1.
+// how the dial went. The connection ends with the engine's process that started cmdIKE: a
+// crashed engine leaves no tunnel up. Its exit status is rasdial's; wrong usage exits with 1.
 #include <cstdio>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "input_line.h"
 #include "platform/fs.h"
 #include "process_resolve.h"
+#include "ras/caller_watch.h"
 #include "ras/child_process.h"
 #include "ras/ras_places.h"
 
@@ -36,6 +38,8 @@ int Complain(const char* message) {
 int main(int argc, char** argv) {
   if (argc != 3) return Complain("用法：cmdIKE 条目名称 用户名（密码从标准输入的第一行读入）\n");
   std::string password = stand_in::ReadInputLine();
+
+  if (!ras_host::NameParentAsRequester()) return Complain("启动 cmdIKE 的程序已结束\n");
 
   std::string output = platform::linux_host::HostPath(kOutputFile);
   // C:\ always exists on the system; its stand-in folder may not yet.

@@ -6,7 +6,9 @@
 //   rasdial ENTRY /DISCONNECT        hangs up the entry, whoever dialed it
 //   rasdial /DISCONNECT              hangs up every connection
 //   rasdial                          lists the connections
-// A connection made here lives on in its dialer after rasdial exits. Exit status: 0, else
+// A connection made here lives on in its dialer after rasdial exits: as long as the program
+// that asked for it runs when one is named (cmdIKE names the engine's process), else until
+// it is hung up. Exit status: 0, else
 // the low byte of the error number (never 0).
 //
 // Whoever reads the output looks at the line ends: only the success line ends with the
@@ -93,7 +95,7 @@ int Connect(const std::string& entryName, ras::DialParams params) {
         }
         events->arrived.Set();
       },
-      connection, ras::Lifetime::Lasting);
+      connection, ras::Lifetime::EndsWithRequester);
   if (error != 0) return Fail(error);
 
   const std::uint32_t start = platform::clock::TickCount();

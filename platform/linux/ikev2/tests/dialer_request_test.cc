@@ -12,9 +12,11 @@ namespace {
 TEST(DialerRequestTest, ReadsTheFacilitysRequest) {
   auto request = ParseDialerRequest(
       "entry Kestro\nstrategy 7\nserver 198.18.7.1\nuser demo@kestro.example\npassword pass word \ndomain \n"
-      "caller 4242\n");
+      "caller 4242 987654\n");
   ASSERT_TRUE(request);
-  EXPECT_EQ(request->caller, 4242);
+  ASSERT_TRUE(request->caller);
+  EXPECT_EQ(request->caller->pid, 4242);
+  EXPECT_EQ(request->caller->startTime, 987654u);
   EXPECT_EQ(request->entry, "Kestro");
   EXPECT_EQ(request->server, "198.18.7.1");
   EXPECT_EQ(request->password, "pass word ");  // the rest of the line, blanks and all
@@ -37,9 +39,12 @@ TEST(DialerRequestTest, RefusesIncompleteOrOverlongRequests) {
       {"overlong password", complete + "password " + std::string(ras_host::kMaxPassword + 1, 'p') + "\n"},
       {"overlong server", "entry Kestro\nuser u\nserver " + std::string(ras_host::kMaxPhoneNumber + 1, 's') + "\n"},
       {"carriage return in a value", complete + "password a\rb\n"},
-      {"caller that is no process number", complete + "caller 0\n"},
-      {"caller beyond any process number", complete + "caller 4294967295\n"},
-      {"caller with a sign", complete + "caller -1\n"},
+      {"caller that is no process number", complete + "caller 0 5\n"},
+      {"caller beyond any process number", complete + "caller 4294967295 5\n"},
+      {"caller with a sign", complete + "caller -1 5\n"},
+      {"caller without its start time", complete + "caller 4242\n"},
+      {"caller's start time beyond 64 bits", complete + "caller 4242 18446744073709551616\n"},
+      {"caller with a word too many", complete + "caller 4242 5 6\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,14 +1,20 @@
 // rasdial and cmdIKE, run as the system runs them, with the scripted dialer behind them.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <thread>
 
 #include "platform/ras.h"
 #include "ras_test_support.h"
 #include "testing/files.h"
 #include "testing/scripted_dialer.h"
+
+extern char** environ;
 
 namespace {
 
@@ -200,6 +206,64 @@ TEST_F(StandInTest, RasdialHangsUpAConnectionDialedByAnotherProcess) {
   EXPECT_EQ(again.status, 1);
   EXPECT_EQ(again.output, "没有连接\r\n");
   EXPECT_TRUE(recorder.WaitUntilReleased());
+}
+
+// The engine's console path: a program starts cmdIKE with the password on its standard
+// input and lives on after cmdIKE and rasdial have exited.
+class ConsoleRequester {
+ public:
+  // Writes cmdIKE's exit status into `statusFile` once it has ended.
+  ConsoleRequester(const std::string& password, const std::filesystem::path& statusFile) {
+    int input[2];
+    if (::pipe(input) != 0) return;
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+    ::posix_spawn_file_actions_addclose(&actions, input[1]);
+    std::string shell = "/bin/sh", option = "-c",
+                script = "\"$0\" Kestro player; echo $? > \"$1\"; exec sleep 600", program = CMDIKE_PATH,
+                status = statusFile.string();
+    char* argv[] = {shell.data(), option.data(), script.data(), program.data(), status.data(), nullptr};
+    if (::posix_spawn(&pid_, "/bin/sh", &actions, nullptr, argv, environ) != 0) pid_ = -1;
+    ::posix_spawn_file_actions_destroy(&actions);
+    ::close(input[0]);
+    const std::string line = password + "\n";
+    if (::write(input[1], line.data(), line.size()) != static_cast<ssize_t>(line.size())) End();
+    ::close(input[1]);
+  }
+  ~ConsoleRequester() { End(); }
+  bool started() const { return pid_ > 0; }
+  // Ends it hard, as a crash would.
+  void End() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+TEST_F(StandInTest, CmdIkesConnectionOutlivesRasdialAndEndsWithTheProgramThatStartedCmdIke) {
+  Script("expect-password Pa55-word\nconnected kestro2 198.18.0.4 0\n");
+  const auto statusFile = places_.root() / "cmdike-status";
+  ConsoleRequester requester(kPassword, statusFile);
+  ASSERT_TRUE(requester.started());
+  ASSERT_TRUE(ras_testing::Eventually([&] { return testing_support::ReadFileBytes(statusFile).ends_with("\n"); }));
+  EXPECT_EQ(testing_support::ReadFileBytes(statusFile), "0\n");
+  auto verdicts = VerdictsOf(testing_support::ReadFileBytes(places_.driveRoot() / "3.txt"), "Kestro");
+  ASSERT_EQ(verdicts.size(), 1u);
+  EXPECT_TRUE(verdicts[0].success);
+
+  // cmdIKE and rasdial are gone; a dialer tied to either would have hung up by now.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_EQ(ras::ActiveConnections().size(), 1u) << "the connection outlives cmdIKE and rasdial";
+
+  requester.End();
+  EXPECT_TRUE(ras_testing::Eventually([] { return ras::ActiveConnections().empty(); }))
+      << "the requester died: its connection hung up by itself";
+  EXPECT_TRUE(places_.RecordFiles().empty());
 }
 
 }  // namespace
