@@ -1,7 +1,7 @@
 # The Debian package (cpack -G DEB, the build's `package` target): the installation folder
 # under /opt/Kestro, a desktop entry that starts the client through pkexec with the polkit
-# action that keeps the display, and maintainer scripts that add the node CA and remove the
-# machine's state on purge.
+# action that keeps the display, and maintainer scripts that add the node CA, remove the
+# engine's marked routes on removal and the machine's state on purge.
 set(debian "${PROJECT_SOURCE_DIR}/packaging/debian")
 install(FILES "${debian}/kestro.desktop" DESTINATION /usr/share/applications)
 install(FILES "${debian}/org.kestro.client.policy" DESTINATION /usr/share/polkit-1/actions)
