@@ -22,7 +22,9 @@ constexpr int kCloseSlideDelayMs = 20;
 }  // namespace
 
 void CSecondDialog::SlideThrough(const std::vector<ui::Rect>& steps) {
-  if (ui::NativeWindow* native = drawer_.Native()) native->Raise();
+  // Queued behind the Show that may come just before (a window that shows comes to the top):
+  // raised, the drawer takes its owned panel above it again.
+  drawer_.Raise();
   SetTopmost(true);
   for (const ui::Rect& step : steps) {
     if (workers_.Stopped()) break;
