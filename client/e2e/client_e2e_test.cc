@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -140,6 +142,53 @@ class ClientDemoTest : public XvfbTest {
     return drawer;
   }
 
+  // What the screen showed of the panel and the drawer from a sign-in until the drawer stood
+  // docked, sampled every few milliseconds: when each first showed (ms after the watch began),
+  // and whether the drawer ever showed without the panel or stacked above it.
+  struct PanelsAppearing {
+    std::optional<double> panelMs, drawerMs;
+    bool drawerAlone = false;
+    bool drawerAbove = false;
+    bool docked = false;
+  };
+  PanelsAppearing WatchPanelsAppear() const {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    const auto elapsedMs = [&] { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); };
+    PanelsAppearing seen;
+    while (!seen.docked && elapsedMs() < 60000) {
+      const std::vector<TopWindow> shown = Shown();
+      const auto sized = [&](int width, int height) {
+        return std::find_if(shown.begin(), shown.end(), [&](const TopWindow& w) {
+          return w.width >= width && w.width <= width + 24 && w.height >= height && w.height <= height + 24;
+        });
+      };
+      const auto panel = sized(kPanelWidth, kPanelHeight);
+      const auto drawer = sized(kDrawerWidth, kDrawerHeight);
+      if (panel != shown.end() && !seen.panelMs) seen.panelMs = elapsedMs();
+      if (drawer != shown.end()) {
+        if (!seen.drawerMs) seen.drawerMs = elapsedMs();
+        if (panel == shown.end()) seen.drawerAlone = true;
+        // Viewable windows come bottom to top.
+        if (panel != shown.end() && drawer > panel) seen.drawerAbove = true;
+        seen.docked = panel != shown.end() && drawer->x == panel->x + kDockX && drawer->y == panel->y + kDockY;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+    return seen;
+  }
+
+  // The client's windows that were not among `earlier`, except its menus.
+  std::vector<TopWindow> WindowsSince(const std::vector<TopWindow>& earlier) const {
+    std::vector<TopWindow> made;
+    for (const TopWindow& window : windows_->All()) {
+      const bool old = std::any_of(earlier.begin(), earlier.end(), [&](const TopWindow& e) { return e.id == window.id; });
+      const bool menu = window.width == kMenuWidth && window.height == kMenuHeight;
+      if (window.pid == child_ && !old && !menu) made.push_back(window);
+    }
+    return made;
+  }
+
   void ClickAt(const TopWindow& window, Point spot, int button = 1) {
     ASSERT_NO_FATAL_FAILURE(Xdotool({"mousemove", std::to_string(window.x + spot.x), std::to_string(window.y + spot.y),
                                      "click", std::to_string(button)}));
@@ -226,8 +275,18 @@ TEST_F(ClientDemoTest, SignInPanelAndDrawerSecondStartSwitchUserAndExit) {
   ASSERT_NO_FATAL_FAILURE(Xdotool({"type", "--delay", "30", kPassword}));
   ASSERT_NO_FATAL_FAILURE(ClickAt(*login, kLoginButton));
 
-  // The login window goes, the panel comes centred, the drawer slides out beside it on the
-  // membership page.
+  // The login window goes and the panel comes centred; about half a second later the drawer
+  // slides out from behind it, never showing before it nor above it, and docks at its right.
+  const PanelsAppearing appearing = WatchPanelsAppear();
+  ASSERT_TRUE(appearing.panelMs.has_value()) << "after 登录 the main panel did not show";
+  EXPECT_FALSE(appearing.drawerAlone) << "the drawer showed before the panel (or without it)";
+  EXPECT_FALSE(appearing.drawerAbove) << "the drawer showed above the panel instead of sliding out from behind it";
+  ASSERT_TRUE(appearing.drawerMs.has_value()) << "the drawer never slid out";
+  // Tolerant bounds: the drawer waits for the panel's first layout and comes with the slide
+  // that starts half a second later, not with the panel and not never.
+  EXPECT_GT(*appearing.drawerMs - *appearing.panelMs, 100.0) << "the drawer showed together with the panel";
+  EXPECT_LT(*appearing.drawerMs - *appearing.panelMs, 10000.0) << "the drawer took far too long to slide out";
+  EXPECT_TRUE(appearing.docked) << "the drawer did not end its slide docked at the panel";
   std::optional<TopWindow> panel;
   ASSERT_TRUE(PollUntil([&] { return !Login() && (panel = Panel()).has_value(); }))
       << "after 登录 the login window should give way to the main panel";
@@ -238,6 +297,8 @@ TEST_F(ClientDemoTest, SignInPanelAndDrawerSecondStartSwitchUserAndExit) {
   ASSERT_TRUE(membership && advanced) << "SlideWnd.xml lacks Openmember or 加速日志, or their images";
   EXPECT_TRUE(PollUntil([&] { return DrawerShows(membership->spot, membership->colour); }, kScreenPollRounds))
       << "the drawer did not slide out docked on the membership page";
+  const std::optional<TopWindow> firstDrawer = DockedDrawer();
+  ASSERT_TRUE(firstDrawer.has_value());
 
   // Dragging the panel by its caption takes the docked drawer along.
   const std::optional<TopWindow> before = Panel();
@@ -282,11 +343,27 @@ TEST_F(ClientDemoTest, SignInPanelAndDrawerSecondStartSwitchUserAndExit) {
 
   // 切换用户 from the notification-area menu: back to the login window; the panel and drawer go,
   // and the fresh drawer waits hidden.
+  const std::vector<TopWindow> beforeSwitch = windows_->All();
   std::optional<TopWindow> menu = OpenTrayMenu();
   ASSERT_TRUE(menu.has_value()) << "the notification-area menu did not open";
+  // The menu opens at the pointer (the icon), turned inward where the screen ends.
+  EXPECT_TRUE(menu->x == kTrayX || menu->x + menu->width == kTrayX) << "menu at x " << menu->x;
+  EXPECT_TRUE(menu->y == kTrayY || menu->y + menu->height == kTrayY) << "menu at y " << menu->y;
   ASSERT_NO_FATAL_FAILURE(ClickAt(*menu, kSwitchUserItem));
   EXPECT_TRUE(PollUntil([&] { return Login() && !Panel() && !Drawer(); }))
       << "切换用户 should show the login window alone";
+  // A fresh drawer waits hidden for the next sign-in (the one window the switch makes; the
+  // desktop learns its size when it first shows), and the first drawer is gone.
+  std::vector<TopWindow> made;
+  EXPECT_TRUE(PollUntil([&] { return (made = WindowsSince(beforeSwitch)).size() == 1; }))
+      << "切换用户 should make one window, a fresh drawer, not " << made.size();
+  for (const TopWindow& window : made) {
+    EXPECT_FALSE(window.viewable) << "the fresh drawer should wait hidden";
+    EXPECT_EQ(window.name, "") << "the drawer's window has no name";
+  }
+  for (const TopWindow& window : windows_->All()) {
+    EXPECT_FALSE(window.id == firstDrawer->id) << "the drawer of the first sign-in is still there";
+  }
 
   // 退出 ends the program with status 0.
   menu = OpenTrayMenu();

@@ -41,7 +41,10 @@ void ShowPanelsAfterSignIn(std::string_view account) {
   if (drawer == nullptr) return;
   drawer->SetAccount(account);
   settings::ShowMembership(*drawer);
-  drawer->Show();
+  // A window lays out, and so creates what it owns, once it has been shown. Shown and hidden
+  // in one turn of the UI thread, the drawer reaches the screen only with its slide.
+  drawer->Show(true, false);
+  drawer->Show(false);
 }
 
 void ClosePanels() {

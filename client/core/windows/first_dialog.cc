@@ -114,6 +114,11 @@ std::intptr_t CFirstDialog::HandleMessage(std::uint32_t message, std::uintptr_t 
     StopAcceleration();
     platform::clock::Sleep(kDestroyPauseMs);
   }
+  if (message == kHandOverMessage) {
+    pages::ShowPanelsAfterSignIn(SignedIn().account);
+    Show(false);
+    return 0;
+  }
   const std::intptr_t answer = pages::SkinnedDialog::HandleMessage(message, wParam, lParam);
   if (IsInputMessage(message)) RefreshFieldFrames();
   return answer;

@@ -26,6 +26,9 @@ class CFirstDialog : public pages::SkinnedDialog {
   static constexpr const char* kReadyStatus = "状态：更新检查完毕，请登录";
   static constexpr const char* kCheckingStatus = "正在检查更新......";
   static constexpr const char* kClearHistoryItem = "清除历史记录...";
+  // Posted by a successful sign-in: the UI thread shows the panels for the signed-in account
+  // and hides the login window.
+  static constexpr std::uint32_t kHandOverMessage = ui::msg::kUser + 140;
 
   CFirstDialog(std::string skinFile, ui::Window* owner);
 

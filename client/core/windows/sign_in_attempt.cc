@@ -10,7 +10,6 @@
 #include "core/update_check.h"
 #include "core/user_settings.h"
 #include "core/window_refs.h"
-#include "pages/panels.h"
 #include "platform/clock.h"
 #include "ui/button.h"
 #include "ui/container.h"
@@ -130,8 +129,7 @@ void CFirstDialog::RunSignIn(std::uint64_t attempt) {
     }
     platform::clock::Sleep(kBeforeDrawerMs);
     if (!IsCurrent(attempt)) return;
-    pages::ShowPanelsAfterSignIn(account);
-    Show(false);
+    PostMessage(kHandOverMessage);
   } else if (reply.verdict == ReplyVerdict::Refused) {
     if (pages_ != nullptr) pages_->SelectItem(1);
   } else {

@@ -23,10 +23,11 @@ class CSecondDialog;
 // login window calls it when it is first laid out, and a switch of user again. UI thread.
 CDrawerDialog& CreateDrawer(ui::Window& login);
 
-// A successful sign-in of `account`: fills the membership page and shows the drawer. Its
-// first layout creates the main panel, centred, which hides the drawer and about half a
-// second later slides it out on the membership page. The caller hides the login window.
-// Does nothing before CreateDrawer. Any thread.
+// A successful sign-in of `account`: fills the membership page and lets the drawer lay out
+// for the first time, which creates the main panel, centred; about half a second later the
+// panel slides the drawer out from behind it on the membership page. The drawer never shows
+// before the panel. The caller hides the login window. Does nothing before CreateDrawer. UI
+// thread.
 void ShowPanelsAfterSignIn(std::string_view account);
 
 // A switch of user: ends the drawer's slides and closes the main panel and the drawer (a
