@@ -28,6 +28,16 @@ namespace {
 
 constexpr int kRuns = 5;
 constexpr int kIdleSeconds = 10;
+// The pixel read to tell a painted window: in the login window's header band, left of its
+// logo.
+constexpr struct {
+  int x, y;
+} kProbe{5, 20};
+// The goals: start-up time and peak memory against the bare window's, idle CPU in percent of
+// one core.
+constexpr double kTimeGoal = 1.5, kMemoryGoal = 2.0, kIdleGoal = 1.0;
+
+const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
 
 double NowMs() {
   timespec now{};
@@ -132,7 +142,7 @@ bool MeasureStart(Display* display, const std::vector<std::string>& argv, const 
   pid = Start(argv, environment);
   while (NowMs() - start < 20000) {
     Window window = FindViewable(display, DefaultRootWindow(display), title);
-    if (window != 0 && painted(PixelOf(display, window, 12, 12))) {
+    if (window != 0 && painted(PixelOf(display, window, kProbe.x, kProbe.y))) {
       sample.ms = NowMs() - start;
       sample.peakKb = PeakKb(pid);
       return true;
@@ -188,7 +198,7 @@ int main() {
   std::filesystem::create_directories(folder + "/root");
   std::filesystem::create_directories(folder + "/home");
   const std::string loginTitle = "Kestro联机加速器 3.0.1   ";
-  // The login window's header band (Night, #14213D) drawn at (12, 12); the bare window's
+  // The login window's header band (Night, #14213D) drawn at the probe; the bare window's
   // background (anything but the empty screen's black).
   auto loginPainted = [](unsigned long pixel) { return pixel == 0x14213D; };
   auto barePainted = [](unsigned long pixel) { return pixel != 0; };
@@ -225,11 +235,16 @@ int main() {
     return 1;
   }
   const Sample c = Median(client), b = Median(bare);
-  std::printf("client start-up under Xvfb, median of %d runs (goals: 1.5 x the bare time, 2 x its memory, idle 1%%)\n",
-              kRuns);
+  const double timeRatio = c.ms / b.ms;
+  const double memoryRatio = static_cast<double>(c.peakKb) / static_cast<double>(b.peakKb);
+  std::printf("client start-up under Xvfb, median of %d runs\n", kRuns);
   std::printf("  Kestro to login window painted: %8.1f ms  %8ld KB peak\n", c.ms, c.peakKb);
-  std::printf("  bare GTK 3 window painted:      %8.1f ms  %8ld KB peak   ratio %5.2f x  %5.2f x\n", b.ms, b.peakKb,
-              c.ms / b.ms, static_cast<double>(c.peakKb) / static_cast<double>(b.peakKb));
-  std::printf("  Kestro idle with the login window open: %.2f %% of one core over %d s\n", idlePercent, kIdleSeconds);
+  std::printf("  bare GTK 3 window painted:      %8.1f ms  %8ld KB peak\n", b.ms, b.peakKb);
+  std::printf("  time   %5.2f x the bare window's   goal <= %.1f x  %s\n", timeRatio, kTimeGoal,
+              Verdict(timeRatio <= kTimeGoal));
+  std::printf("  memory %5.2f x the bare window's   goal <= %.1f x  %s\n", memoryRatio, kMemoryGoal,
+              Verdict(memoryRatio <= kMemoryGoal));
+  std::printf("  Kestro idle with the login window open: %.2f %% of one core over %d s   goal <= %.0f %%  %s\n",
+              idlePercent, kIdleSeconds, kIdleGoal, Verdict(idlePercent <= kIdleGoal));
   return 0;
 }
