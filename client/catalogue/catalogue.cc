@@ -1,5 +1,8 @@
 #include "catalogue/catalogue.h"
 
+#include <condition_variable>
+#include <initializer_list>
+
 #include "core/endpoints.h"
 #include "core/http_client.h"
 #include "documents.h"
@@ -23,7 +26,12 @@ GameCatalogue FetchGameCatalogue() {
 }
 
 NodeCatalogue::~NodeCatalogue() {
-  stopping_ = true;
+  for (std::mutex* cache : {&directory_.mutex, &load_.mutex}) {
+    std::lock_guard lock(*cache);
+    stopping_ = true;
+  }
+  directory_.changed.notify_all();
+  load_.changed.notify_all();
   if (directoryExpiry_.joinable()) directoryExpiry_.join();
   if (loadExpiry_.joinable()) loadExpiry_.join();
 }
@@ -38,6 +46,7 @@ std::vector<NodeRecord> NodeCatalogue::LookupNodes(const std::vector<std::string
       std::optional<NodeDirectory> parsed = document ? ParseNodeDirectory(*document) : std::nullopt;
       if (parsed) {
         directory_.loaded = true;
+        directory_.changed.notify_all();
         directory_.map = std::move(*parsed);
       }
     }
@@ -66,6 +75,7 @@ LoadTable NodeCatalogue::FetchLoadTable() {
         core::FetchText(endpoints::kNodeAgent, endpoints::LoadTable(), kNodeFetch);
     if (document) {
       load_.loaded = true;
+      load_.changed.notify_all();
       if (std::optional<LoadTable> parsed = ParseLoadTable(*document)) load_.map = std::move(*parsed);
     }
   }
@@ -74,15 +84,12 @@ LoadTable NodeCatalogue::FetchLoadTable() {
 
 template <typename Map>
 void NodeCatalogue::Expire(Cached<Map>& cache, std::uint32_t lifetimeMs) {
+  const std::chrono::duration<double, std::milli> lifetime(lifetimeMs * platform::clock::TimeScale());
+  std::unique_lock lock(cache.mutex);
   while (!stopping_) {
-    if (!cache.loaded) {
-      platform::clock::Sleep(1);
-      continue;
-    }
-    std::uint32_t seen = platform::clock::TickCount();
-    while (!stopping_ && platform::clock::TickCount() - seen <= lifetimeMs) platform::clock::Sleep(1);
-    if (stopping_) return;
-    std::lock_guard lock(cache.mutex);
+    cache.changed.wait(lock, [&] { return stopping_ || cache.loaded; });
+    // Only the end of the catalogue wakes the wait early.
+    if (cache.changed.wait_for(lock, lifetime, [&] { return stopping_.load(); })) return;
     cache.loaded = false;
   }
 }

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -50,8 +51,9 @@ class NodeCatalogue {
   LoadTable FetchLoadTable();
 
   // Starts the two threads that clear each flag once it has been set for longer than its
-  // lifetime (on the scaled clock, polling every millisecond). At most once; later calls do
-  // nothing.
+  // lifetime (on the scaled clock). They sleep until a download sets the flag and then until
+  // the lifetime has passed, rather than polling, so an idle client costs no CPU. At most
+  // once; later calls do nothing.
   void StartExpiryThreads();
 
  private:
@@ -60,6 +62,7 @@ class NodeCatalogue {
     std::mutex mutex;
     std::atomic<bool> loaded{false};
     Map map;
+    std::condition_variable changed;  // loaded set, or the catalogue stopping
   };
 
   template <typename Map>
