@@ -1,10 +1,12 @@
 // Start-up of the client beside a bare GTK 3 window under one Xvfb of its own: the time from
 // starting each program until its window shows painted (a pixel of its content is drawn),
 // the peak resident memory by then, and the client's CPU use over 10 s with the login window
-// open. Medians of a few alternating runs. Prints figures; asserts nothing.
+// open and, signed in in the demo world, with the main panel and the drawer open. Medians of a
+// few alternating runs. Prints figures beside their goals; asserts nothing.
 //
-// The client runs as root (it requires administrator rights) inside a temporary system root
-// and home, with no reachable service, so it touches nothing of this machine.
+// The client runs as root (it requires administrator rights): for the start-up inside a
+// temporary system root and home with no reachable service, signed in inside the demo world,
+// so it touches nothing of this machine.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <stdlib.h>
@@ -165,6 +167,109 @@ Sample Median(std::vector<Sample> samples) {
 
 bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
+
+// A viewable top-level window of exactly `width` x `height`.
+bool ShowsSized(Display* display, int width, int height) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return false;
+  bool found = false;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    XWindowAttributes attributes;
+    found = XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
+            attributes.width == width && attributes.height == height;
+  }
+  if (children != nullptr) XFree(children);
+  return found;
+}
+
+bool WaitFor(const std::function<bool()>& done, int seconds) {
+  for (const double start = NowMs(); NowMs() - start < seconds * 1000.0; SleepMs(20)) {
+    if (done()) return true;
+  }
+  return false;
+}
+
+void Xdotool(const std::string& display, const std::vector<std::string>& args) {
+  std::vector<std::string> argv{"xdotool"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  const pid_t pid = Start(argv, {"DISPLAY=" + display});
+  ::waitpid(pid, nullptr, 0);
+}
+
+// The client signed in with both windows open, in the demo world (network namespaces of its
+// own, so nothing the client sends leaves the machine): signs in by pointer and keyboard as a
+// person would, waits for the main panel and the drawer, and answers the client's CPU use over
+// kIdleSeconds in percent of one core; negative, with the reason printed, where the world
+// cannot be made.
+double SignedInIdlePercent(Display* display, const std::string& displayName, const std::string& folder,
+                           const std::string& loginTitle) {
+  const std::string state = folder + "/world";
+  ::mkdir(state.c_str(), 0700);
+  const pid_t world = ::fork();
+  if (world == 0) {
+    if (!std::freopen((state + ".out").c_str(), "w", stdout) || !std::freopen((state + ".err").c_str(), "w", stderr)) {
+      ::_exit(127);
+    }
+    ::execl(KESTRO_DEMO_WORLD, KESTRO_DEMO_WORLD, "--state", state.c_str(), nullptr);
+    ::_exit(127);
+  }
+  int status = 0;
+  bool ended = false;
+  const bool up = WaitFor(
+      [&] {
+        ended = ended || ::waitpid(world, &status, WNOHANG) == world;
+        std::ifstream out(state + ".out");
+        std::string line;
+        while (std::getline(out, line)) {
+          if (line.starts_with("ready ")) return true;
+        }
+        return ended;
+      },
+      120);
+  if (!up || ended) {
+    std::ifstream err(state + ".err");
+    const std::string why((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+    std::fprintf(stderr, "the signed-in client was not measured: the demo world did not come up: %s\n", why.c_str());
+    if (!ended) Stop(world);
+    return -1;
+  }
+  const pid_t client = Start({KESTRO_DEMO_WORLD, "--state", state, "--run", KESTRO_PROGRAM},
+                             {"DISPLAY=" + displayName, "KESTRO_UI=gtk"});
+  double percent = -1;
+  Window login = 0;
+  if (WaitFor([&] { return (login = FindViewable(display, DefaultRootWindow(display), loginTitle)) != 0; }, 30)) {
+    SleepMs(3000);  // the update check ends and the form takes input
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(display, login, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    // The skin's account field, password field and 登录 button.
+    const auto at = [&](int dx, int dy) {
+      return std::vector<std::string>{"mousemove", std::to_string(x + dx), std::to_string(y + dy), "click", "1"};
+    };
+    Xdotool(displayName, at(200, 72));
+    Xdotool(displayName, {"type", "--delay", "20", "demo@kestro.example"});
+    Xdotool(displayName, at(210, 106));
+    Xdotool(displayName, {"type", "--delay", "20", "demo1234"});
+    Xdotool(displayName, at(210, 184));
+    if (WaitFor([&] { return ShowsSized(display, 360, 560) && ShowsSized(display, 382, 480); }, 30)) {
+      SleepMs(3000);  // the slide, the node probes and the pages settle first
+      const long before = CpuTicks(client);
+      SleepMs(kIdleSeconds * 1000);
+      percent = 100.0 * static_cast<double>(CpuTicks(client) - before) /
+                static_cast<double>(::sysconf(_SC_CLK_TCK)) / kIdleSeconds;
+    } else {
+      std::fprintf(stderr, "the signed-in client was not measured: no main panel and drawer after 登录\n");
+    }
+  } else {
+    std::fprintf(stderr, "the signed-in client was not measured: no login window in the demo world\n");
+  }
+  ::kill(client, SIGTERM);
+  ::waitpid(client, nullptr, 0);
+  ::kill(world, SIGTERM);
+  ::waitpid(world, nullptr, 0);
+  return percent;
+}
 }  // namespace
 
 int main() {
@@ -227,6 +332,7 @@ int main() {
     client.push_back(c);
     bare.push_back(b);
   }
+  const double signedInPercent = ok ? SignedInIdlePercent(x, display, folder, loginTitle) : -1;
   XCloseDisplay(x);
   Stop(server);
   std::filesystem::remove_all(folder);
@@ -246,5 +352,9 @@ int main() {
               Verdict(memoryRatio <= kMemoryGoal));
   std::printf("  Kestro idle with the login window open: %.2f %% of one core over %d s   goal <= %.0f %%  %s\n",
               idlePercent, kIdleSeconds, kIdleGoal, Verdict(idlePercent <= kIdleGoal));
+  if (signedInPercent >= 0) {
+    std::printf("  Kestro signed in, main panel and drawer open: %.2f %% of one core over %d s   goal <= %.0f %%  %s\n",
+                signedInPercent, kIdleSeconds, kIdleGoal, Verdict(signedInPercent <= kIdleGoal));
+  }
   return 0;
 }
