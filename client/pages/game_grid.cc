@@ -267,7 +267,11 @@ void RebuildGameGrid(CSecondDialog& panel, bool reload) {
     PlaceTiles(panel, *list, std::move(tiles));
     if (screenOne) LayOutPageDots(panel);
   }
-  if (screenOne) Settings().WritePlain(section, "gamelist", ToStored(TheUserGameList()));
+  // Rewriting the settings file costs more than the whole layout: only a changed list is.
+  if (screenOne) {
+    const std::string stored = ToStored(TheUserGameList());
+    if (Settings().ReadPlain(section, "gamelist", "") != stored) Settings().WritePlain(section, "gamelist", stored);
+  }
 }
 
 bool OnGridClick(CSecondDialog& panel, ui::Control& sender) {

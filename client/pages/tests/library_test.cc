@@ -1,7 +1,6 @@
 // The game library on the headless backend, driven as a user drives it: the catalogue on the
 // drawer's add-game page, the grid of my games with its fixed tiles and page dots, choosing
 // and deleting games, logos, the hover feedback, and the lists longer than the tables.
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,19 +9,17 @@
 #include "catalogue/catalogue.h"
 #include "catalogue/process_catalogue.h"
 #include "core/user_settings.h"
-#include "core/window_refs.h"
 #include "pages/client_state.h"
 #include "pages/drawer_dialog.h"
 #include "pages/game_list.h"
 #include "pages/game_logo.h"
-#include "pages/panels.h"
 #include "pages/second_dialog.h"
 #include "platform/clock.h"
 #include "testing/reference_service.h"
 #include "testing/ui_driver.h"
+#include "tests/panel_fixture.h"
 #include "ui/button.h"
 #include "ui/list.h"
-#include "ui/message_loop.h"
 #include "ui/option.h"
 
 namespace {
@@ -49,46 +46,13 @@ const catalogue::GameCatalogue& ServiceGames() {
 const core::UserSettings& Settings() { return core::UserSettings::Installed(); }
 std::string Stored(const char* key) { return Settings().ReadPlain(kAccount, key, "<none>"); }
 
-class LibraryTest : public ::testing::Test {
+class LibraryTest : public pages_testing::PanelFixture {
  protected:
   void SetUp() override {
     ASSERT_FALSE(ServiceGames().empty());
-    Settings().Remove();
     pages::TheClientState().Reset();
     catalogue::SetProcessGames(ServiceGames());
-    ui::Window& login = *core::AdoptWindow(core::WindowRole::Login, std::make_unique<ui::Window>());
-    ASSERT_TRUE(login.Create(nullptr, "login", ui::style::kPopup, 0, {10, 10, 410, 310}));
-    // Keeps the loop waking while a slide or the hover poller works on its thread.
-    login.SetTimer(nullptr, 1, 10);
-    login.Show();
-    login_ = &login;
-    pages::CreateDrawer(login);
-  }
-
-  void TearDown() override {
-    pages::ClosePanels();
-    driver::RunUntilIdle();
-    core::ReleaseWindows();
-  }
-
-  // Runs the UI loop until `done` holds (failing after five seconds), then until idle.
-  static void RunUntil(const std::function<bool()>& done) {
-    const std::uint32_t start = platform::clock::UnscaledTickCount();
-    ui::MessageLoop::ForCurrentThread()->RunUntil(
-        [&] { return done() || platform::clock::UnscaledTickCount() - start > 5000; });
-    driver::RunUntilIdle();
-    ASSERT_TRUE(done());
-  }
-
-  // Signs in and waits for the first slide to bring the drawer out on the membership page.
-  void SignIn() {
-    pages::ShowPanelsAfterSignIn(kAccount);
-    RunUntil([] {
-      const CSecondDialog* panel = pages::MainPanel();
-      return panel != nullptr && panel->drawerOpen && panel->SlidesIdle();
-    });
-    panel_ = pages::MainPanel();
-    drawer_ = pages::Drawer();
+    PanelFixture::SetUp();
   }
 
   // A fresh sign-in of the same account.
@@ -99,16 +63,9 @@ class LibraryTest : public ::testing::Test {
     SignIn();
   }
 
-  void Click(ui::Window& window, const std::string& name) {
-    ui::Control* control = window.Find<ui::Control>(name);
-    ASSERT_NE(control, nullptr) << name;
-    ASSERT_TRUE(driver::Click(*control)) << name;
-    RunUntil([this] { return panel_->SlidesIdle(); });
-  }
-
   // My games, through the drawer's 游戏中心 (the drawer stays out on the add-game page).
   void ShowMyGames() {
-    Click(*drawer_, "游戏中心");
+    ClickAndSettle(*drawer_, "游戏中心");
     ASSERT_EQ(panel_->CurrentPage(), CSecondDialog::kMyGamesPage);
   }
 
@@ -148,7 +105,7 @@ class LibraryTest : public ::testing::Test {
   // with 游戏中心 when it is not out), scrolling the list to it.
   void AddFromCatalogue(const std::string& name, const char* category = "热门游戏") {
     if (drawer_->CurrentPage() != CDrawerDialog::kAddGamePage || !panel_->drawerOpen) ShowMyGames();
-    Click(*drawer_, category);
+    ClickAndSettle(*drawer_, category);
     ui::Control* button = nullptr;
     for (ui::Button* listed : drawer_->gameButtons) {
       if (listed != nullptr && listed->Name() == name) button = listed;
@@ -161,9 +118,6 @@ class LibraryTest : public ::testing::Test {
     driver::RunUntilIdle();
   }
 
-  ui::Window* login_ = nullptr;
-  CSecondDialog* panel_ = nullptr;
-  CDrawerDialog* drawer_ = nullptr;
 };
 
 const std::string kDownload = pages::library::kDownloadTileName;
@@ -202,7 +156,7 @@ TEST_F(LibraryTest, TheCatalogueListsACategoryInRowsOfThreePaddedNames) {
   games.push_back(Game("星环远征", "th", "x"));
   catalogue::SetProcessGames(games);
   SignIn();
-  Click(*drawer_, "游戏中心");
+  ClickAndSettle(*drawer_, "游戏中心");
   auto* list = drawer_->Find<ui::List>("addgame");
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->Count(), 2u) << "six hot games, two rows";
@@ -211,13 +165,13 @@ TEST_F(LibraryTest, TheCatalogueListsACategoryInRowsOfThreePaddedNames) {
   EXPECT_EQ(drawer_->gameButtons[5]->Text(), "星环远征        ") << "padded to 16 bytes";
   EXPECT_EQ(drawer_->gameButtons[6], nullptr);
 
-  Click(*drawer_, "STEAM");
+  ClickAndSettle(*drawer_, "STEAM");
   EXPECT_EQ(list->Count(), 1u);
   ASSERT_NE(drawer_->gameButtons[1], nullptr);
   EXPECT_EQ(drawer_->gameButtons[0]->Name(), "Steam One");
   EXPECT_EQ(drawer_->gameButtons[1]->Name(), "星环远征");
   EXPECT_EQ(drawer_->gameButtons[2], nullptr);
-  Click(*drawer_, "ORIGIN");
+  ClickAndSettle(*drawer_, "ORIGIN");
   EXPECT_EQ(drawer_->gameButtons[0], nullptr);
   EXPECT_EQ(list->Count(), 1u) << "an empty category keeps its first row";
 }
@@ -252,7 +206,7 @@ TEST_F(LibraryTest, ChoosingAGameShowsItAndDeletingItEmptiesTheStoredChoiceOnly)
   EXPECT_FALSE(panel_->drawerOpen) << "the drawer is put away at once";
   EXPECT_FALSE(drawer_->IsVisible());
 
-  Click(*panel_, "back");
+  ClickAndSettle(*panel_, "back");
   ASSERT_EQ(panel_->CurrentPage(), CSecondDialog::kMyGamesPage);
   ui::Control& remove = *panel_->gridDeletes[0].Get();
   ASSERT_TRUE(driver::Hover(Tile(0)));
@@ -344,7 +298,7 @@ TEST_F(LibraryTest, ScreensOfNineEndWithTheFixedTilesAndDotsPageThem) {
     ShowMyGames();
     EXPECT_EQ(Dots(), c.dots);
     for (std::size_t screen = 0; screen < c.screens.size(); ++screen) {
-      Click(*panel_, "lll" + std::to_string(screen + 1));
+      ClickAndSettle(*panel_, "lll" + std::to_string(screen + 1));
       EXPECT_EQ(panel_->pageNumber, static_cast<int>(screen) + 2);
       EXPECT_EQ(Screen(), c.screens[screen]) << "dot " << screen + 1;
     }
@@ -367,7 +321,7 @@ TEST_F(LibraryTest, ListsLongerThanTheTablesShowWhatTheTablesHoldAndKeepEverySto
   std::vector<std::string> dots;
   for (int i = 1; i <= 17; ++i) dots.push_back("lll" + std::to_string(i));
   EXPECT_EQ(Dots(), dots);
-  Click(*panel_, "lll17");
+  ClickAndSettle(*panel_, "lll17");
   EXPECT_EQ(Tiles(), Plus(Games(6, 1), {kDownload, kAdd}));
 
   // Adding from the catalogue's first 200 hot games: the 201st is not listed.
@@ -385,7 +339,7 @@ TEST_F(LibraryTest, ListsLongerThanTheTablesShowWhatTheTablesHoldAndKeepEverySto
   ShowMyGames();
   EXPECT_EQ(Dots().size(), 25u);
   EXPECT_EQ(Dots().back(), "lll25");
-  Click(*panel_, "lll25");
+  ClickAndSettle(*panel_, "lll25");
   EXPECT_EQ(Screen(), Games(784, 776));
 }
 

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/user_settings.h"
 #include "core/window_refs.h"
 #include "pages/client_state.h"
 #include "platform/clock.h"
@@ -19,6 +18,7 @@
 #include "testing/scoped_environment.h"
 #include "testing/temp_dir.h"
 #include "testing/ui_driver.h"
+#include "tests/panel_fixture.h"
 #include "ui/backend.h"
 #include "ui/message_loop.h"
 
@@ -48,59 +48,23 @@ class HomeFrame : public ui::Window {
   std::vector<std::uint32_t> posted;
 };
 
-class PanelsTest : public ::testing::Test {
+class PanelsTest : public pages_testing::PanelFixture {
  protected:
   void SetUp() override {
-    // Every test starts with a new account: no game chosen.
-    core::UserSettings::Installed().Remove();
     home_ = static_cast<HomeFrame*>(core::AdoptWindow(core::WindowRole::HomeFrame, std::make_unique<HomeFrame>()));
     ASSERT_TRUE(home_->Create(nullptr, "home", ui::style::kPopup, 0, {0, 0, 20, 20}));
     home_->Show();
-    ui::Window& login = *core::AdoptWindow(core::WindowRole::Login, std::make_unique<ui::Window>());
-    ASSERT_TRUE(login.Create(home_, "login", ui::style::kPopup, 0, {10, 10, 410, 310}));
-    // Keeps the loop waking while a slide runs on its worker.
-    login.SetTimer(nullptr, 1, 10);
-    login.Show();
-    login_ = &login;
-    pages::CreateDrawer(login);
+    PanelFixture::SetUp();
   }
 
-  void TearDown() override {
-    pages::ClosePanels();
-    driver::RunUntilIdle();
-    core::ReleaseWindows();
-  }
+  ui::Window* LoginOwner() override { return home_; }
 
-  // Runs the UI loop until `done` holds (failing after five seconds), then until idle.
-  static void RunUntil(const std::function<bool()>& done) {
-    const std::uint32_t start = platform::clock::UnscaledTickCount();
-    ui::MessageLoop::ForCurrentThread()->RunUntil(
-        [&] { return done() || platform::clock::UnscaledTickCount() - start > 5000; });
-    driver::RunUntilIdle();
-    ASSERT_TRUE(done());
-  }
-
-  // Signs in and waits for the first slide to bring the drawer out.
+  // Signs in; page 0 shows 添加游戏 while no game is chosen and the settings bar once one is,
+  // and the drawer requests of both are driven here, so both show.
   void SignIn() {
-    pages::ShowPanelsAfterSignIn("player1");
-    RunUntil([] {
-      const CSecondDialog* panel = pages::MainPanel();
-      return panel != nullptr && panel->drawerOpen && panel->SlidesIdle();
-    });
-    panel_ = pages::MainPanel();
-    drawer_ = pages::Drawer();
-    // Page 0 shows 添加游戏 while no game is chosen and the settings bar once one is; the
-    // drawer requests of both are driven here, so both show.
+    PanelFixture::SignIn();
     panel_->Find<ui::Control>("setting")->SetVisible(true);
     driver::RunUntilIdle();
-  }
-
-  // Clicks a control of the panel or the drawer and waits for the slide it starts.
-  void ClickAndSettle(ui::Window& window, const std::string& name) {
-    ui::Control* control = window.Find<ui::Control>(name);
-    ASSERT_NE(control, nullptr) << name;
-    ASSERT_TRUE(driver::Click(*control)) << name;
-    RunUntil([this] { return panel_->SlidesIdle(); });
   }
 
   // The drawer's place and state, compared with what docking gives for the panel's place.
@@ -114,9 +78,6 @@ class PanelsTest : public ::testing::Test {
   }
 
   HomeFrame* home_ = nullptr;
-  ui::Window* login_ = nullptr;
-  CSecondDialog* panel_ = nullptr;
-  CDrawerDialog* drawer_ = nullptr;
 };
 
 TEST_F(PanelsTest, SignInShowsThePanelCentredWithTheDrawerOutOnTheMembershipPage) {
