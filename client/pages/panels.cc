@@ -1,9 +1,11 @@
 #include "pages/panels.h"
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <utility>
+#include <vector>
 
-#include "core/window_refs.h"
 #include "pages/drawer_dialog.h"
 #include "pages/drawer_marks.h"
 #include "pages/second_dialog.h"
@@ -12,6 +14,16 @@
 namespace pages {
 
 namespace {
+
+std::atomic<CDrawerDialog*> currentDrawer{nullptr};
+
+// Every drawer the process created. Never freed: other threads may still hold a reference to
+// a closed one (the restore thread shows the windows it knows).
+std::vector<std::unique_ptr<CDrawerDialog>>& AllDrawers() {
+  static auto* drawers = new std::vector<std::unique_ptr<CDrawerDialog>>();
+  return *drawers;
+}
+std::mutex drawersLock;
 
 SkinErrorReporter& Reporter() {
   static SkinErrorReporter reporter;
@@ -26,18 +38,21 @@ DrawerMarks& TheDrawerMarks() {
 }
 
 CDrawerDialog& CreateDrawer(ui::Window& login) {
-  // Kept with the program's other windows: other threads may still hold a reference to a
-  // closed drawer (the restore thread shows the windows it knows).
-  auto& created = *static_cast<CDrawerDialog*>(
-      core::AdoptWindow(core::WindowRole::Drawer, std::make_unique<CDrawerDialog>(&login)));
+  auto drawer = std::make_unique<CDrawerDialog>(&login);
+  CDrawerDialog& created = *drawer;
+  {
+    std::lock_guard<std::mutex> lock(drawersLock);
+    AllDrawers().push_back(std::move(drawer));
+  }
   created.Create(&login, "", kDialogStyle, kDialogExStyle);
   created.CenterWindow();
   created.Show(false);
+  currentDrawer = &created;
   return created;
 }
 
 void ShowPanelsAfterSignIn(std::string_view account) {
-  CDrawerDialog* drawer = Drawer();
+  CDrawerDialog* drawer = currentDrawer;
   if (drawer == nullptr) return;
   drawer->SetAccount(account);
   settings::ShowMembership(*drawer);
@@ -48,7 +63,7 @@ void ShowPanelsAfterSignIn(std::string_view account) {
 }
 
 void ClosePanels() {
-  CDrawerDialog* drawer = Drawer();
+  CDrawerDialog* drawer = currentDrawer;
   if (drawer == nullptr) return;
   if (CSecondDialog* panel = drawer->MainPanel()) {
     panel->StopSlides();
@@ -65,10 +80,10 @@ void ReportSkinError(ui::Window* owner, std::string_view skinFile) {
   if (Reporter()) Reporter()(owner, skinFile);
 }
 
-CDrawerDialog* Drawer() { return core::WindowAs<CDrawerDialog>(core::WindowRole::Drawer); }
+CDrawerDialog* Drawer() { return currentDrawer; }
 
 CSecondDialog* MainPanel() {
-  CDrawerDialog* drawer = Drawer();
+  CDrawerDialog* drawer = currentDrawer;
   CSecondDialog* panel = drawer != nullptr ? drawer->MainPanel() : nullptr;
   // The panel object exists with the drawer's window; the panel itself once its window does.
   return panel != nullptr && panel->Native() != nullptr ? panel : nullptr;

@@ -12,7 +12,7 @@ namespace core {
 namespace {
 
 struct Registry {
-  std::array<std::atomic<ui::Window*>, 3> refs{};
+  std::array<std::atomic<ui::Window*>, 2> refs{};
   std::mutex mutex;  // kept
   std::vector<std::unique_ptr<ui::Window>> kept;
   std::atomic<bool> drawerOpen{false};

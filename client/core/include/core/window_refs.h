@@ -1,7 +1,6 @@
-// The client's windows referenced process-wide: the home frame, the login window and the
-// drawer (pages/panels.h makes the drawer and reads it as its class; the main panel belongs
-// to the drawer). Also the record of the signed-in account, and the two process-level
-// actions the pages call: switch user and quit.
+// The client's windows referenced process-wide: the home frame and the login window here,
+// the drawer and the main panel in pages/panels.h. Also the record of the signed-in account,
+// and the two process-level actions the pages call: switch user and quit.
 //
 // A reference is null until its window is created and is replaced when a window of the same
 // kind is created again. Closing a window neither clears its reference nor frees its object:
@@ -22,7 +21,7 @@ class Window;
 
 namespace core {
 
-enum class WindowRole { HomeFrame, Login, Drawer };
+enum class WindowRole { HomeFrame, Login };
 
 // The window of this role; null before the first one is created.
 ui::Window* WindowRef(WindowRole role);

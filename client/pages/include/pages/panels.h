@@ -2,9 +2,9 @@
 // closed for a switch of user. The drawer is owned by the login window; the drawer creates
 // the main panel when it is first shown.
 //
-// The drawer is kept with the program's other windows (core/window_refs.h) and its main
-// panel with it, so a reference taken from Drawer() or MainPanel() never dangles (it may name
-// a closed window, whose operations then do nothing).
+// The window objects stay allocated until the process ends, so a reference taken from
+// Drawer() or MainPanel() never dangles (it may name a closed window, whose operations then
+// do nothing).
 #pragma once
 
 #include <functional>
