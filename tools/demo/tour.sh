@@ -74,6 +74,30 @@ tour_click_in() {
   xdotool mousemove $((x + $2)) $((y + $3)) click 1
 }
 
+# The game library: the panel's 添加游戏 opens the catalogue in the drawer, two hot games are
+# added (they show on my games), and the first tile is chosen (page 0 shows it).
+tour_game_library() {
+  local panel="$1" drawer
+  tour_click_in "$panel" 180 322
+  sleep 1.5
+  drawer="$(tour_window_sized 382 480)" || tour_fail "the add-game page did not slide out"
+  tour_snap game-catalogue
+  # The first row of the catalogue's list: three 80 px names, 110 px apart.
+  tour_click_in "$drawer" 60 93
+  sleep 0.5
+  tour_click_in "$drawer" 170 93
+  sleep 0.5
+  # The pointer over the first tile shows its highlight and delete button.
+  local id x y w h
+  read -r id x y w h <<<"$panel"
+  xdotool mousemove $((x + 50)) $((y + 150))
+  sleep 0.5
+  tour_snap my-games
+  tour_click_in "$panel" 50 150
+  sleep 1
+  tour_snap game-chosen "${panel%% *}"
+}
+
 tour_run() {
   local build="$1" client="$2"
   tour_shots="$3"
@@ -128,6 +152,8 @@ tour_run() {
   drawer="$(tour_window_sized 382 480)"
   tour_snap drawer "${drawer%% *}"
   tour_snap panel-and-drawer
+
+  tour_game_library "$panel"
 
   # The notification-area icon's menu, from a right click on the icon.
   xdotool mousemove "$tour_tray_x" "$tour_tray_y" click 3
