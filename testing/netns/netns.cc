@@ -167,4 +167,13 @@ bool IsolateProcessNetwork(const std::string& resolvConf, std::string& why) {
   return true;
 }
 
+const ProcessIsolation& IsolatedProcess() {
+  static const ProcessIsolation isolation = [] {
+    ProcessIsolation made;
+    made.isolated = IsolateProcessNetwork("", made.why);
+    return made;
+  }();
+  return isolation;
+}
+
 }  // namespace testing_support

@@ -17,15 +17,7 @@ using testing_support::kEchoLost;
 
 // The whole program takes a network namespace of its own before main, while it has one
 // thread, so the prober's workers (started later) echo only to the node hosts played here.
-struct Isolation {
-  bool isolated = false;
-  std::string why;
-  Isolation() { isolated = testing_support::IsolateProcessNetwork("", why); }
-};
-const Isolation& Isolated() {
-  static const Isolation isolation;
-  return isolation;
-}
+const testing_support::ProcessIsolation& Isolated() { return testing_support::IsolatedProcess(); }
 const bool kIsolatedBeforeMain = Isolated().isolated;
 
 NodeRecord Record(const std::string& name, const std::string& pingip) {

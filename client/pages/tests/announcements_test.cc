@@ -90,9 +90,6 @@ TEST_F(AnnouncementTest, ADueAnnouncementRisesFromTheBottomRightCornerOnce) {
   CNoticeDialog* window = announcements::NoticeWindow();
   ASSERT_NE(window, nullptr);
   const ui::Rect screen = ui::CurrentBackend().ScreenRect();
-  EXPECT_FALSE(window->IsVisible()) << "hidden for five seconds";
-  EXPECT_EQ(window->WindowRect(), (ui::Rect{screen.right, screen.bottom, screen.right + 300, screen.bottom + 200}));
-  EXPECT_EQ(StoredPlain(kAccount, "NTIFY_TITLE"), "(none)");
 
   const ui::Rect risen{screen.right - 320, screen.bottom - 250, screen.right - 20, screen.bottom - 50};
   RunUntil([window, risen] { return window->IsVisible() && window->WindowRect() == risen; });

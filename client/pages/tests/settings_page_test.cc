@@ -38,15 +38,7 @@ constexpr ui::Color kGreen = 0xFF00B877;
 
 // The whole program takes a network namespace of its own before main, while it has one
 // thread, so that the refresh's echoes reach only the node hosts played here.
-struct Isolation {
-  bool isolated = false;
-  std::string why;
-  Isolation() { isolated = testing_support::IsolateProcessNetwork("", why); }
-};
-const Isolation& Isolated() {
-  static const Isolation isolation;
-  return isolation;
-}
+const testing_support::ProcessIsolation& Isolated() { return testing_support::IsolatedProcess(); }
 const bool kIsolatedBeforeMain = Isolated().isolated;
 
 class DrawerSettingsTest : public DrawerFixture {};

@@ -39,6 +39,15 @@ bool NamespacesAvailable(std::string& why);
 // `why`, when it cannot (not root).
 bool IsolateProcessNetwork(const std::string& resolvConf, std::string& why);
 
+// IsolateProcessNetwork without a resolver file, tried once per process at the first call and
+// answered from then on. A test program calls it from a namespace-scope initializer, so that
+// it runs before main while the process has one thread.
+struct ProcessIsolation {
+  bool isolated = false;
+  std::string why;  // when not isolated
+};
+const ProcessIsolation& IsolatedProcess();
+
 // What a program run to its end left.
 struct ProgramResult {
   int status = -1;     // its exit status, 128 + the signal that ended it, -1 when it did not run
