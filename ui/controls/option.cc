@@ -41,6 +41,11 @@ bool Option::Selected() const {
 
 void Option::Selected(bool selected) {
   TreeLock lock(TreeMutex());
+  ++selectionsFromCode_;
+  ChangeSelection(selected);
+}
+
+void Option::ChangeSelection(bool selected) {
   if (selected == selected_) return;
   if (selected && !group_.empty()) {
     Control* root = this;
@@ -94,8 +99,12 @@ bool Option::Activate() {
   TreeLock lock(TreeMutex());
   if (!IsInputEnabled() || !IsVisible()) return false;
   // The state changes once "click" has been handled, so its handler reads the state from
-  // before the click; a grouped option is selected, a check box toggles.
-  PostThen("click", [this] { Selected(group_.empty() ? !selected_ : true); });
+  // before the click; a grouped option is selected, a check box toggles. A handler that set
+  // the state itself has decided it.
+  const std::uint64_t selectionsBefore = selectionsFromCode_;
+  PostThen("click", [this, selectionsBefore] {
+    if (selectionsFromCode_ == selectionsBefore) ChangeSelection(group_.empty() ? !selected_ : true);
+  });
   return true;
 }
 

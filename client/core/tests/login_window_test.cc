@@ -23,6 +23,7 @@
 #include "ui/container.h"
 #include "ui/edit.h"
 #include "ui/label.h"
+#include "ui/option.h"
 #include "windows/first_dialog.h"
 
 namespace {
@@ -134,6 +135,30 @@ TEST_F(LoginWindowTest, SignInStoresTheRecordAndHandsOverToTheDrawer) {
   struct stat st {};
   ASSERT_EQ(::stat((platform::fs::InstallDirectory() + "user.ini").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u) << "user.ini holds passwords";
+}
+
+// Each click flips the window's flags, and both boxes show the flags after the click.
+TEST_F(LoginWindowTest, TheRememberAndAutoBoxesShowTheirFlagsAfterEachClick) {
+  testing_support::ScopedEnvironment web("KESTRO_WEB_HOST", "127.0.0.1:9");
+  testing_support::ScopedEnvironment control("KESTRO_CONTROL_HOST", "127.0.0.1:9");
+  auto login = OpenLogin();
+  Fill(*login, "demo@kestro.example", "demo1234");
+  const struct {
+    const char* click;
+    bool remember;
+    bool autoSignIn;
+  } steps[] = {
+      {"password", true, true}, {"zhanghao", false, false}, {"zhanghao", true, false},
+      {"password", true, true}, {"password", true, false},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.click);
+    ASSERT_TRUE(Click(Control(*login, step.click)));
+    EXPECT_EQ(login->RememberFlag(), step.remember);
+    EXPECT_EQ(login->AutoFlag(), step.autoSignIn);
+    EXPECT_EQ(login->Find<ui::Option>("zhanghao")->Selected(), step.remember);
+    EXPECT_EQ(login->Find<ui::Option>("password")->Selected(), step.autoSignIn);
+  }
 }
 
 TEST_F(LoginWindowTest, WrongPasswordShowsPageOneAndBack) {

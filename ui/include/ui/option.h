@@ -7,10 +7,13 @@
 //      (a handler may read it to tell whether the user is clearing a check box);
 //   2. then the state changes, and "selectchanged" follows from the option when it changed:
 //      from the newly selected member of a group only (the members it unselects post
-//      nothing); from a check box on every toggle.
+//      nothing); from a check box on every toggle. A handler that sets the option's state
+//      itself (Selected(bool), even to the state it has) has decided it: the click then
+//      changes nothing more, so a window that keeps its own flag checks the option to match.
 // Selected(bool) from code posts the same single "selectchanged" when it changes the state.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -47,8 +50,12 @@ class Option : public Button {
   Color StateTextColor() const override;
 
  private:
+  // Sets the state and posts "selectchanged" when it changes; under the lock.
+  void ChangeSelection(bool selected);
+
   std::string group_;
   bool selected_ = false;
+  std::uint64_t selectionsFromCode_ = 0;  // calls of Selected(bool), so a click sees its handler's
   std::string selectedImage_;
   std::string selectedHotImage_;
   Color selectedTextColor_ = 0;

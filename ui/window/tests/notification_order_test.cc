@@ -60,6 +60,30 @@ TEST(OptionClickTest, TheClickHandlerReadsTheStateFromBeforeTheClick) {
   EXPECT_EQ(Sequence(*window), (Names{"click grant", "selectchanged grant", "click grant", "selectchanged grant"}));
 }
 
+// The login window's remember box follows a flag of the window: its click handler sets the
+// option to the flag's new value, even where the option already shows it (a remembered
+// account whose box was unchecked), and the click then changes nothing more.
+TEST(OptionClickTest, AHandlerThatSetsTheStateHasTheLastWord) {
+  const struct {
+    bool shownBefore;
+    bool setByHandler;
+  } cases[] = {{false, true}, {true, false}, {false, false}, {true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.shownBefore) + " -> " + std::to_string(c.setByHandler));
+    auto window = Open("<Option name=\"zhanghao\" height=\"30\"/>");
+    auto* box = window->Find<ui::Option>("zhanghao");
+    box->Selected(c.shownBefore);
+    driver::RunUntilIdle();
+    window->notes.clear();
+    window->onNotify = [&](const ui::Notification& n) {
+      if (n.type == "click") box->Selected(c.setByHandler);
+    };
+    ASSERT_TRUE(driver::Click(*box));
+    EXPECT_EQ(box->Selected(), c.setByHandler);
+    EXPECT_EQ(window->Notes("selectchanged").size(), c.shownBefore != c.setByHandler ? 1u : 0u);
+  }
+}
+
 // The game library's category options: the receiver refills its list once per change.
 TEST(OptionClickTest, OnlyTheNewlySelectedMemberOfAGroupPostsSelectChanged) {
   auto window = Open(Utf8(
