@@ -93,7 +93,9 @@ class IpHelper {
   // Every adapter with its IPv4 addresses, in interface order.
   virtual long GetAdapters(std::vector<Adapter>& adapters) = 0;
 
-  // The host's DNS servers in the order it uses them (IPv4 only).
+  // The host's DNS servers in the order it uses them (IPv4 only). Behind a local stub
+  // resolver (systemd-resolved's 127.0.0.53) they are the upstream servers of the link the
+  // default route leaves through, then the resolver's global ones.
   virtual long GetDnsServers(std::vector<std::uint32_t>& servers) = 0;
 
   // kNotFound when there is no ethernet adapter with an address.

@@ -8,6 +8,7 @@
 #include "iphelper/error_numbers.h"
 #include "iphelper/forward_table.h"
 #include "iphelper/resolv_conf.h"
+#include "iphelper/resolved_dns.h"
 #include "iphelper/route_changes.h"
 #include "iphelper/route_socket.h"
 
@@ -47,10 +48,28 @@ class HostRoutes final : public IpHelper {
     return socket == nullptr ? iphelper_host::kErrorGenFailure : iphelper_host::ReadAdapters(*socket, adapters);
   }
 
-  // A host without a resolver configuration has no DNS servers; that is no failure.
+  // A host without a resolver configuration has no DNS servers; that is no failure. Where
+  // the configuration names only a local stub, the servers behind it are the ones the
+  // physical link's traffic goes to: resolved's, when it answers.
   long GetDnsServers(std::vector<std::uint32_t>& servers) override {
     servers = iphelper_host::ReadNameServers(iphelper_host::kResolvConfPath);
+    if (!iphelper_host::NamesOnlyALocalStub(servers)) return kSuccess;
+    auto known = iphelper_host::AskResolved();
+    if (!known) return kSuccess;
+    std::vector<std::uint32_t> upstream = iphelper_host::UpstreamServers(*known, DefaultRouteInterface());
+    if (!upstream.empty()) servers = std::move(upstream);
     return kSuccess;
+  }
+
+  // The interface of the first default route of the sorted table (the physical gateway's);
+  // 0 when there is none.
+  std::uint32_t DefaultRouteInterface() {
+    std::vector<ForwardRow> rows;
+    if (GetForwardTable(rows) != kSuccess) return 0;
+    for (const ForwardRow& row : rows) {
+      if (row.destination == 0 && row.mask == 0) return row.interfaceIndex;
+    }
+    return 0;
   }
 
   long GetEthernetConfiguration(EthernetConfiguration& configuration) override {

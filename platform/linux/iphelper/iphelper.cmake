@@ -12,12 +12,15 @@ target_sources(kestro_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/interface_addresses.cc
   ${CMAKE_CURRENT_LIST_DIR}/ipv4.cc
   ${CMAKE_CURRENT_LIST_DIR}/resolv_conf.cc
+  ${CMAKE_CURRENT_LIST_DIR}/resolved_dns.cc
   ${CMAKE_CURRENT_LIST_DIR}/route_changes.cc
   ${CMAKE_CURRENT_LIST_DIR}/route_claims.cc
   ${CMAKE_CURRENT_LIST_DIR}/route_socket.cc)
 # Private, so that only the layer sees the netlink headers; kestro_platform is static, so
 # every program that links it still links libnl (CMake passes the library on as link-only).
-target_link_libraries(kestro_platform PRIVATE PkgConfig::LIBNL_ROUTE)
+# resolved is asked over D-Bus through GIO, which the desktop's GTK brings anyway.
+pkg_check_modules(IPHELPER_GIO REQUIRED IMPORTED_TARGET gio-2.0)
+target_link_libraries(kestro_platform PRIVATE PkgConfig::LIBNL_ROUTE PkgConfig::IPHELPER_GIO)
 
 # The tests: unit tests of the pure parts (reaching the private headers through
 # platform/linux), and tests in network namespaces they make, skipped without root.
@@ -34,10 +37,12 @@ kestro_test(iphelper_tests
           ${CMAKE_CURRENT_LIST_DIR}/tests/adapters_test.cc
           ${CMAKE_CURRENT_LIST_DIR}/tests/dns_servers_test.cc
           ${CMAKE_CURRENT_LIST_DIR}/tests/route_claims_test.cc
+          ${CMAKE_CURRENT_LIST_DIR}/tests/resolved_dns_test.cc
   LIBS kestro_platform kestro_testing kestro_netns kestro_scripted_dialer_support)
 target_include_directories(iphelper_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
-target_compile_definitions(iphelper_tests PRIVATE DNS_PROBE_PATH="$<TARGET_FILE:iphelper_dns_probe>")
-add_dependencies(iphelper_tests iphelper_dns_probe)
+target_compile_definitions(iphelper_tests PRIVATE DNS_PROBE_PATH="$<TARGET_FILE:iphelper_dns_probe>"
+                                                 RESOLVED_STAND_IN_PATH="$<TARGET_FILE:resolved_stand_in>")
+add_dependencies(iphelper_tests iphelper_dns_probe resolved_stand_in)
 
 # How fast routes go in: the facility against `ip -batch`, in a namespace (run by hand).
 if(KESTRO_BENCHMARKS)
