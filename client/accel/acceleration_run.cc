@@ -198,11 +198,11 @@ EngineExports DialnetExports() {
 
 void AccelerationRun(RunContext& context) { Run(context).Go(); }
 
-void StartAccelerationRun(RunContext& context) {
+void StartAccelerationRun(RunContext context) {
   context.panel.SelectPage(PanelPage::Accelerating);
   context.engine.stopAcceleration();
   context.state.stopRequested = 0;
-  std::thread(AccelerationRun, std::ref(context)).detach();
+  std::thread([context = std::move(context)]() mutable { AccelerationRun(context); }).detach();
 }
 
 }  // namespace accel

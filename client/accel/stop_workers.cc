@@ -15,6 +15,8 @@ constexpr const char* kLogoFolder = "Skin\\TaskSkin\\gamelogo\\";
 
 }  // namespace
 
+EngineStop DialnetStop() { return &StopAcceleration; }
+
 std::string GameLogoImage(const catalogue::GameCatalogue& games, std::string_view currentGame) {
   const catalogue::GameRecord* game = FindGame(games, currentGame);
   // Without a matching game the file name is ".png" alone, which is never there.
@@ -46,28 +48,32 @@ void CountdownWorker(RunPanel& panel, pages::ClientState& state) {
   panel.SelectPage(PanelPage::Ready);
 }
 
-void ConfirmedStopWorker(RunPanel& panel, pages::ClientState& state, const catalogue::GameCatalogue& games) {
+void ConfirmedStopWorker(RunPanel& panel, pages::ClientState& state, const catalogue::GameCatalogue& games,
+                         EngineStop stop) {
   RefreshGameImages(panel, games, state.CurrentGame(), false);
-  StopAcceleration();
+  stop();
   CountdownWorker(panel, state);
-  StopAcceleration();
+  stop();
 }
 
-void StopFromSuccessPage(RunPanel& panel, pages::ClientState& state, const catalogue::GameCatalogue& games) {
+void StopFromSuccessPage(RunPanel& panel, pages::ClientState& state, const catalogue::GameCatalogue& games,
+                         EngineStop stop) {
   RefreshGameImages(panel, games, state.CurrentGame(), true);
-  StopAcceleration();
+  stop();
   std::thread(CountdownWorker, std::ref(panel), std::ref(state)).detach();
 }
 
-void RetryFromFailurePage(RunPanel& panel, pages::ClientState& state, const catalogue::GameCatalogue& games) {
+void RetryFromFailurePage(RunPanel& panel, pages::ClientState& state, const catalogue::GameCatalogue& games,
+                          EngineStop stop) {
   RefreshGameImages(panel, games, state.CurrentGame(), false);
-  StopAcceleration();
+  stop();
   state.stopRequested = 1;
   panel.SelectPage(PanelPage::Ready);
 }
 
-void StartConfirmedStop(RunPanel& panel, pages::ClientState& state, const catalogue::GameCatalogue& games) {
-  std::thread(ConfirmedStopWorker, std::ref(panel), std::ref(state), std::cref(games)).detach();
+void StartConfirmedStop(RunPanel& panel, pages::ClientState& state, catalogue::GameCatalogue games, EngineStop stop) {
+  std::thread([&panel, &state, games = std::move(games), stop] { ConfirmedStopWorker(panel, state, games, stop); })
+      .detach();
 }
 
 }  // namespace accel

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "core/endpoints.h"
+#include "pages/accel_buttons.h"
 #include "core/window_refs.h"
 #include "pages/boxes.h"
 #include "pages/drawer_dialog.h"
@@ -46,11 +47,11 @@ const PanelButtons kPanelButtons[] = {
     {{"开通会员"}, [](CSecondDialog&, ui::Control&) { platform::shell::OpenUrl(core::endpoints::MembershipPage()); }},
     {{"username", "speedset", "advancedset", "加速设置1", "addgame"},
      [](CSecondDialog& panel, ui::Control& sender) { panel.OpenDrawerPage(sender); }},
-    {{"Beginspeed"}, [](CSecondDialog& panel, ui::Control&) { library::OnBeginSpeed(panel); }},
-    {{"changspeed"}, [](CSecondDialog& panel, ui::Control&) { library::OnChangeNode(panel); }},
+    {{"Beginspeed"}, [](CSecondDialog& panel, ui::Control&) { accel_buttons::OnBeginSpeed(panel); }},
+    {{"changspeed"}, [](CSecondDialog& panel, ui::Control&) { accel_buttons::OnChangeNode(panel); }},
     {{"back"}, [](CSecondDialog& panel, ui::Control&) { library::OnBack(panel); }},
-    {{"Stopspeed"}, [](CSecondDialog& panel, ui::Control&) { library::OnStopSpeed(panel); }},
-    {{"重新加速"}, [](CSecondDialog& panel, ui::Control&) { library::OnRetrySpeed(panel); }},
+    {{"Stopspeed"}, [](CSecondDialog& panel, ui::Control&) { accel_buttons::OnStopSpeed(panel); }},
+    {{"重新加速"}, [](CSecondDialog& panel, ui::Control&) { accel_buttons::OnRetrySpeed(panel); }},
     {{"back1"}, [](CSecondDialog& panel, ui::Control&) { repair::OnConfirmStop(panel); }},
 };
 

@@ -5,6 +5,7 @@
 #include "accel/acceleration_run.h"
 #include "engine/dialnet.h"
 #include "platform/iphelper.h"
+#include "platform/ras.h"
 #include "run_fixture.h"
 #include "testing/scripted_dialer.h"
 
@@ -171,15 +172,24 @@ TEST_F(RunTest, AStopDuringTheNodeChoiceDialsNothingAndSixTriedNamesStartOver) {
   }
 }
 
+
+// The node never answers, so the dial stays up until the engine is stopped: the connection's
+// end shows the run's stop took effect.
 TEST_F(RunTest, AStopWhileWatchingEndsTheRunSilently) {
   WriteScript(kNodeA, "state 0 10\nsilence\n");
   state_.modeIndex = 0;
+  context_.engine.stopAcceleration = CountedStop;
+  stops = 0;
   std::thread run([this] { accel::AccelerationRun(context_); });
-  EXPECT_TRUE(engine_test::WaitUntil([] { return DialedEntries(kNodeA).size() == 1; }));
+  EXPECT_TRUE(engine_test::WaitUntil([] { return !platform::ras::ActiveConnections().empty(); }));
+  EXPECT_EQ(stops, 0);
   state_.stopRequested = 1;
   run.join();
   EXPECT_TRUE(panel_.Pages().empty());
   EXPECT_EQ(panel_.Text(PanelLabel::Status2), "游戏加速 未开启登录");
+  EXPECT_EQ(stops, 1);
+  EXPECT_TRUE(engine_test::WaitUntil([] { return platform::ras::ActiveConnections().empty(); }))
+      << "the engine hung the connection up";
 }
 
 }  // namespace

@@ -28,6 +28,12 @@ std::vector<catalogue::NodeRecord> Lookup(const std::vector<std::string>& ids) {
 
 }  // namespace
 
+std::atomic<int> stops{0};
+std::intptr_t CountedStop() {
+  ++stops;
+  return StopAcceleration();
+}
+
 const catalogue::GameCatalogue RunTest::kGames = {
     {"星环远征", "198.18.10.0:255.255.255.0", "1,2", "h", "198.18.200.0:255.255.255.0", "starring", "1001"},
     {"灯塔小镇", "", "1,2", "q", "198.18.201.0:255.255.255.0", "lighthouse", "1004"},

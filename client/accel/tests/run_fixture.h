@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,10 @@ namespace accel_test {
 inline constexpr const char* kNodeA = "198.18.64.1";
 inline constexpr const char* kNodeB = "198.18.64.2";
 inline constexpr const char* kAccount = "demo@kestro.example";
+
+// The engine's StopAcceleration, counted on its way in.
+extern std::atomic<int> stops;
+std::intptr_t CountedStop();
 
 class RunTest : public ::testing::Test {
  protected:

@@ -3,7 +3,9 @@
 #include <fstream>
 
 #include "accel/stop_workers.h"
+#include "engine/dialnet.h"
 #include "platform/fs.h"
+#include "platform/ras.h"
 #include "run_fixture.h"
 
 namespace accel_test {
@@ -14,7 +16,20 @@ using Events = std::vector<std::string>;
 const Events kCountdown{"stoping=正在停止加速 3 ....", "page 6", "stoping=正在停止加速 2 ....",
                         "stoping=正在停止加速 1 ....", "page 0"};
 
-using StopWorkersTest = RunTest;
+
+class StopWorkersTest : public RunTest {
+ protected:
+  // A connection that stays up until something hangs it up: what a stop has to end.
+  void HoldAConnection() {
+    engine_test::WriteScript(kNodeA, "state 0 10\nsilence\n");
+    SmartAcceleration(kNodeA, kAccount, "demo1234", 0, 0, "");
+    ASSERT_TRUE(engine_test::WaitUntil([] { return !platform::ras::ActiveConnections().empty(); }));
+    stops = 0;
+  }
+  static bool ConnectionsEnd() {
+    return engine_test::WaitUntil([] { return platform::ras::ActiveConnections().empty(); });
+  }
+};
 
 TEST_F(StopWorkersTest, TheCountdownWalksBackToTheReadyPageAndAsksTheRunToEnd) {
   accel::CountdownWorker(panel_, state_);
@@ -23,18 +38,35 @@ TEST_F(StopWorkersTest, TheCountdownWalksBackToTheReadyPageAndAsksTheRunToEnd) {
 }
 
 TEST_F(StopWorkersTest, AConfirmedStopPutsTheImagesBackAndStopsTheEngineTwice) {
+  HoldAConnection();
   state_.SetCurrentGame("孤岛");  // no logo file
-  accel::ConfirmedStopWorker(panel_, state_, kGames);
+  accel::ConfirmedStopWorker(panel_, state_, kGames, CountedStop);
   Events expected{"gameico file='TaskSkin\\gameico.png'", "gameico3 file='TaskSkin\\gameico.png'",
                   "setgame file='TaskSkin\\onekeyacc_gmico_bg.png'"};
   expected.insert(expected.end(), kCountdown.begin(), kCountdown.end());
   EXPECT_EQ(panel_.Events(), expected);
+  EXPECT_EQ(stops, 2);
+  EXPECT_TRUE(ConnectionsEnd()) << "the engine hung the connection up";
 }
 
 TEST_F(StopWorkersTest, TheFailurePagesRetryStopsAndReturnsToTheReadyPage) {
-  accel::RetryFromFailurePage(panel_, state_, kGames);
+  HoldAConnection();
+  accel::RetryFromFailurePage(panel_, state_, kGames, CountedStop);
   EXPECT_EQ(state_.stopRequested, 1);
   EXPECT_EQ(panel_.Pages(), Events{"0"});
+  EXPECT_EQ(stops, 1);
+  EXPECT_TRUE(ConnectionsEnd()) << "the engine hung the connection up";
+}
+
+TEST_F(StopWorkersTest, TheSuccessPagesStopCountsDownWhileTheEngineHangsUp) {
+  HoldAConnection();
+  state_.stopRequested = 0;
+  accel::StopFromSuccessPage(panel_, state_, kGames, CountedStop);
+  EXPECT_EQ(stops, 1);
+  EXPECT_TRUE(ConnectionsEnd()) << "the engine hung the connection up";
+  EXPECT_TRUE(engine_test::WaitUntil([this] { return panel_.Pages() == Events{"6", "0"}; }))
+      << testing::PrintToString(panel_.Events());
+  EXPECT_EQ(state_.stopRequested, 1);
 }
 
 TEST(GameLogo, TheGamesLogoWhenItCanBeReadOtherwiseTheDefault) {

@@ -11,6 +11,7 @@
 #include "core/window_refs.h"
 #include "pages/client_state.h"
 #include "platform/clock.h"
+#include "recording_home_frame.h"
 #include "pages/drawer_dialog.h"
 #include "pages/drawer_marks.h"
 #include "pages/panels.h"
@@ -37,16 +38,7 @@ ui::Rect DockedIn(const ui::Rect& panel) {
   return {panel.left, panel.top + 40, panel.left + 360, panel.top + 40 + 480};
 }
 
-// The home frame: it records the messages the pages post it.
-class HomeFrame : public ui::Window {
- public:
-  std::intptr_t HandleCustomMessage(std::uint32_t message, std::uintptr_t, std::intptr_t, bool& handled) override {
-    if (message >= ui::msg::kUser) posted.push_back(message);
-    handled = false;
-    return 0;
-  }
-  std::vector<std::uint32_t> posted;
-};
+using HomeFrame = pages_test::RecordingHomeFrame;
 
 class PanelsTest : public pages_testing::PanelFixture {
  protected:

@@ -62,10 +62,11 @@ struct EngineExports {
 };
 EngineExports DialnetExports();
 
-// Everything a run reads besides the settings file.
+// Everything a run reads besides the settings file. The run holds its own copy of the
+// catalogue, which a sign-in may replace while it runs.
 struct RunContext {
   pages::ClientState& state;
-  const catalogue::GameCatalogue& games;
+  catalogue::GameCatalogue games;
   catalogue::NodeLists& nodes;
   // The signed-in user, as typed at sign-in.
   std::string account;
@@ -82,8 +83,8 @@ struct RunContext {
 void AccelerationRun(RunContext& context);
 
 // The start button and the change-node control: selects the accelerating page, stops the
-// engine's earlier run, clears stopRequested and starts the run on a detached thread.
-// `context` and what it refers to live as long as the main panel.
-void StartAccelerationRun(RunContext& context);
+// engine's earlier run, clears stopRequested and starts the run on a detached thread, which
+// keeps `context`. What it refers to lives as long as the process.
+void StartAccelerationRun(RunContext context);
 
 }  // namespace accel

@@ -4,6 +4,7 @@
 // StopAcceleration, which returns at once; its teardown is not awaited.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -24,21 +25,29 @@ std::string GameLogoImage(const catalogue::GameCatalogue& games, std::string_vie
 void RefreshGameImages(RunPanel& panel, const catalogue::GameCatalogue& games, std::string_view currentGame,
                        bool withGameico5);
 
+// The engine's StopAcceleration; a test may count the calls through one of its own.
+using EngineStop = std::intptr_t (*)();
+EngineStop DialnetStop();
+
 // "正在停止加速 3 ....", "2", "1" on the stopping page a second apart, then sets
 // stopRequested and selects the ready page.
 void CountdownWorker(RunPanel& panel, pages::ClientState& state);
 
 // The stop confirmation box's 确定 while a run is being set up: the game images, the
 // engine stopped, the countdown, and the engine stopped once more.
-void ConfirmedStopWorker(RunPanel& panel, pages::ClientState& state, const catalogue::GameCatalogue& games);
+void ConfirmedStopWorker(RunPanel& panel, pages::ClientState& state, const catalogue::GameCatalogue& games,
+                         EngineStop stop = DialnetStop());
 
 // The panel's controls. Each runs on the UI thread; the workers they start are detached and
-// use `panel`, `state` and `games`, which live as long as the panel.
+// use `panel` and `state`, which live as long as the process.
 // "Stopspeed" on the success page.
-void StopFromSuccessPage(RunPanel& panel, pages::ClientState& state, const catalogue::GameCatalogue& games);
+void StopFromSuccessPage(RunPanel& panel, pages::ClientState& state, const catalogue::GameCatalogue& games,
+                         EngineStop stop = DialnetStop());
 // "重新加速" on the failure page.
-void RetryFromFailurePage(RunPanel& panel, pages::ClientState& state, const catalogue::GameCatalogue& games);
-// 确定 of the stop confirmation box.
-void StartConfirmedStop(RunPanel& panel, pages::ClientState& state, const catalogue::GameCatalogue& games);
+void RetryFromFailurePage(RunPanel& panel, pages::ClientState& state, const catalogue::GameCatalogue& games,
+                          EngineStop stop = DialnetStop());
+// 确定 of the stop confirmation box; the worker keeps its own copy of `games`.
+void StartConfirmedStop(RunPanel& panel, pages::ClientState& state, catalogue::GameCatalogue games,
+                        EngineStop stop = DialnetStop());
 
 }  // namespace accel

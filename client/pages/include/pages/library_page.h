@@ -1,8 +1,6 @@
 // What the main panel and the drawer hand to the game library page: the catalogue's games
 // on the drawer's add-game page, the user's games and their grid on the main panel, the hover
-// feedback, and the acceleration buttons. Every handler runs on the UI thread unless it says
-// otherwise. The acceleration buttons' handlers are still empty: the acceleration run fills
-// them.
+// feedback, and `back`. Every handler runs on the UI thread unless it says otherwise.
 #pragma once
 
 #include <string_view>
@@ -33,12 +31,8 @@ void RebuildGameGrid(CSecondDialog& panel, bool reload);
 // Adds `name` to the user's games (or moves it to the front) and shows screen 1.
 void AddUserGame(CSecondDialog& panel, std::string_view name);
 
-// The acceleration buttons of the main panel (they start and stop the acceleration run).
-void OnBeginSpeed(CSecondDialog& panel);
-void OnChangeNode(CSecondDialog& panel);
+// The main panel's `back`: my games.
 void OnBack(CSecondDialog& panel);
-void OnStopSpeed(CSecondDialog& panel);
-void OnRetrySpeed(CSecondDialog& panel);
 // A tile, delete button or page dot of the grid; false when `sender` is none of them.
 bool OnGridClick(CSecondDialog& panel, ui::Control& sender);
 

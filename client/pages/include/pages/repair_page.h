@@ -1,7 +1,5 @@
 // What the main panel and the drawer hand to the repair tools, the log page and the stop
-// confirmation box. They are not built yet: every handler below is still empty and does
-// nothing (no log is shown, nothing is repaired, no box opens); the repair and log pages
-// fill them.
+// confirmation box. Every handler runs on the UI thread.
 #pragma once
 
 namespace ui {

@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "accel/run_panel.h"
 #include "pages/skinned_dialog.h"
 #include "pages/slide_workers.h"
 #include "ui/container.h"
@@ -29,7 +30,9 @@ namespace pages {
 
 class CDrawerDialog;
 
-class CSecondDialog : public SkinnedDialog {
+// It is also the run panel the acceleration run and the stop workers show their progress on
+// (panel_run_view.cc); the object outlives its window, so a worker never meets it gone.
+class CSecondDialog : public SkinnedDialog, public accel::RunPanel {
  public:
   // The pages of the tab layout `switch`.
   enum Page {
@@ -55,6 +58,12 @@ class CSecondDialog : public SkinnedDialog {
   // Selects page `page` of `switch`. Any thread.
   void SelectPage(int page);
   int CurrentPage() const;
+
+  // accel::RunPanel, over the skin's controls. Any thread.
+  void SetText(accel::PanelLabel label, std::string_view text) override;
+  void SetVisible(accel::PanelLabel label, bool visible) override;
+  void SelectPage(accel::PanelPage page) override;
+  void SetImage(accel::GameImage image, std::string_view imageText) override;
 
   // Runs a drawer page request of one of the panel's drawer buttons (username, speedset,
   // 加速设置1, advancedset, addgame, the add-game tile). UI thread.
