@@ -60,6 +60,20 @@ bool RemoveDirectory(std::string_view path) {
 
 std::uint32_t GetAttributes(std::string_view path) { return AttributesOf(HostPath(path)); }
 
+std::optional<FileStatus> StatusOf(std::string_view path) {
+  struct stat st {};
+  if (::stat(HostPath(path).c_str(), &st) != 0) return std::nullopt;
+  FileStatus status;
+  status.directory = S_ISDIR(st.st_mode);
+  status.regular = S_ISREG(st.st_mode);
+  status.size = static_cast<std::uint64_t>(st.st_size);
+  status.modifiedSeconds = st.st_mtim.tv_sec;
+  status.modifiedNanoseconds = st.st_mtim.tv_nsec;
+  status.ownerWritable = (st.st_mode & S_IWUSR) != 0;
+  status.hostMode = st.st_mode;
+  return status;
+}
+
 bool SetAttributes(std::string_view path, std::uint32_t attributes) {
   std::string host = HostPath(path);
   struct stat st {};

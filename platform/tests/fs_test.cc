@@ -47,6 +47,31 @@ TEST(Fs, FileOperationsReportWhatHappened) {
   EXPECT_FALSE(fs::CreateDirectory(dir.File("missing/child"))) << "parent missing";
 }
 
+// The status the packing tool keeps in the archive: kind, size, time and the mode word.
+TEST(Fs, StatusOfTellsKindSizeTimeAndMode) {
+  TempDir dir;
+  const std::string file = dir.File("卸载.dat");
+  fs::FileReplacement replacement(file);
+  ASSERT_TRUE(replacement.Write("12345"));
+  ASSERT_TRUE(replacement.Commit(1700000000, false));
+  ASSERT_TRUE(fs::SetAttributes(file, fs::kAttributeReadOnly));
+  const auto status = fs::StatusOf(file);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(status->regular);
+  EXPECT_FALSE(status->directory);
+  EXPECT_EQ(status->size, 5u);
+  EXPECT_EQ(status->modifiedSeconds, 1700000000);
+  EXPECT_FALSE(status->ownerWritable);
+  EXPECT_EQ(status->hostMode & 0222, 0u);
+
+  const auto folder = fs::StatusOf(dir.File(""));
+  ASSERT_TRUE(folder.has_value());
+  EXPECT_TRUE(folder->directory);
+  EXPECT_FALSE(folder->regular);
+  EXPECT_TRUE(folder->ownerWritable);
+  EXPECT_FALSE(fs::StatusOf(dir.File("missing")).has_value());
+}
+
 TEST(Fs, AppendsFromManyThreadsStayWhole) {
   TempDir dir;
   std::string file = dir.File("lines.log");

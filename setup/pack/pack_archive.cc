@@ -7,7 +7,6 @@
 // ARCHIVE.list, so an unchanged installation costs one walk of the folder. Names given with
 // --exclude are left out at the top of the folder.
 #include <minizip/zip.h>
-#include <sys/stat.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -16,12 +15,14 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/ansi.h"
+#include "platform/fs.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ namespace stdfs = std::filesystem;
 struct Item {
   stdfs::path path;
   std::string name;  // relative, '/'-separated, UTF-8
-  struct stat st {};
+  platform::fs::FileStatus st;
 };
 
 std::vector<Item> Walk(const stdfs::path& folder, const std::set<std::string>& excluded) {
@@ -42,8 +43,9 @@ std::vector<Item> Walk(const stdfs::path& folder, const std::set<std::string>& e
       continue;
     }
     Item item{it->path(), name, {}};
-    if (::stat(item.path.c_str(), &item.st) != 0) continue;
-    if (!S_ISDIR(item.st.st_mode) && !S_ISREG(item.st.st_mode)) continue;
+    std::optional<platform::fs::FileStatus> status = platform::fs::StatusOf(platform::ansi::FromUtf8(item.path.string()));
+    if (!status || (!status->directory && !status->regular)) continue;
+    item.st = *status;
     items.push_back(item);
   }
   // A folder sorts before everything inside it.
@@ -54,8 +56,8 @@ std::vector<Item> Walk(const stdfs::path& folder, const std::set<std::string>& e
 std::string Listing(const std::vector<Item>& items) {
   std::ostringstream out;
   for (const Item& item : items) {
-    out << item.name << '\t' << item.st.st_size << '\t' << item.st.st_mtim.tv_sec << '.' << item.st.st_mtim.tv_nsec
-        << '\t' << std::oct << item.st.st_mode << std::dec << '\n';
+    out << item.name << '\t' << item.st.size << '\t' << item.st.modifiedSeconds << '.' << item.st.modifiedNanoseconds
+        << '\t' << std::oct << item.st.hostMode << std::dec << '\n';
   }
   return out.str();
 }
@@ -68,15 +70,15 @@ std::string ReadAll(const stdfs::path& file) {
 bool AddItem(zipFile zip, const Item& item) {
   zip_fileinfo info{};
   std::tm local{};
-  time_t when = item.st.st_mtim.tv_sec;
+  time_t when = static_cast<time_t>(item.st.modifiedSeconds);
   localtime_r(&when, &local);
   info.tmz_date = {static_cast<uInt>(local.tm_sec), static_cast<uInt>(local.tm_min), static_cast<uInt>(local.tm_hour),
                    static_cast<uInt>(local.tm_mday), static_cast<uInt>(local.tm_mon),
                    static_cast<uInt>(local.tm_year + 1900)};
-  bool folder = S_ISDIR(item.st.st_mode);
+  bool folder = item.st.directory;
   // POSIX mode above, the system's attributes below: directory 0x10, read-only 0x01.
-  info.external_fa = (static_cast<uLong>(item.st.st_mode & 0xFFFF) << 16) | (folder ? 0x10 : 0) |
-                     ((item.st.st_mode & S_IWUSR) == 0 ? 0x01 : 0);
+  info.external_fa = (static_cast<uLong>(item.st.hostMode & 0xFFFF) << 16) | (folder ? 0x10 : 0) |
+                     (item.st.ownerWritable ? 0 : 0x01);
   std::string name = platform::ansi::FromUtf8(item.name) + (folder ? "/" : "");
   constexpr uLong kMadeOnPosix = (3 << 8) | 20;
   if (zipOpenNewFileInZip4_64(zip, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, folder ? 0 : Z_DEFLATED,

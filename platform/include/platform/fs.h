@@ -50,6 +50,23 @@ std::uint32_t GetAttributes(std::string_view path);
 // extended attributes cannot hide).
 bool SetAttributes(std::string_view path, std::uint32_t attributes);
 
+// What the host records of a file or folder, in full: for the build's packing tool, which
+// keeps it in the archive it makes.
+struct FileStatus {
+  bool directory = false;
+  bool regular = false;  // a plain file
+  std::uint64_t size = 0;
+  std::int64_t modifiedSeconds = 0;  // since 1970-01-01 UTC
+  std::int64_t modifiedNanoseconds = 0;
+  bool ownerWritable = false;
+  // The host's own mode word (type and permission bits), as an archive made on this host
+  // keeps it; 0 where the host has none.
+  std::uint32_t hostMode = 0;
+};
+
+// The status of what `path` names (a link is followed); nothing when nothing is there.
+std::optional<FileStatus> StatusOf(std::string_view path);
+
 // A listed link carries kAttributeReparsePoint beside its target's attributes, so a walk
 // that enters only plain folders never follows a link out of the tree.
 struct DirectoryEntry {
