@@ -54,6 +54,11 @@ constexpr Point kPasswordField{210, 106};
 constexpr Point kLoginButton{210, 184};
 constexpr Point kPanelCaption{80, 20};
 constexpr Point kAdvancedSet{265, 532};
+// The panel's 添加游戏 on the page shown while no game is chosen, the first name of the
+// catalogue's first row on the drawer's add-game page, and my games' first tile.
+constexpr Point kAddGame{180, 322};
+constexpr Point kFirstCatalogueGame{60, 93};
+constexpr Point kFirstTile{50, 150};
 // The menu's items are 32 px high below a 4 px inset.
 constexpr Point kSwitchUserItem{54, 52};
 constexpr Point kExitItem{54, 84};
@@ -313,6 +318,19 @@ TEST_F(ClientDemoTest, SignInPanelAndDrawerSecondStartSwitchUserAndExit) {
     const std::optional<TopWindow> moved = Panel();
     return moved && moved->x == before->x + 90 && moved->y == before->y + 50 && DockedDrawer();
   })) << "the panel should move by the drag, and the drawer follow it";
+
+  // The settings bar stands on the panel only once a game is chosen: 添加游戏 brings the
+  // drawer out on the catalogue, its first game goes onto my games, and that tile is chosen.
+  ASSERT_NO_FATAL_FAILURE(ClickAt(*Panel(), kAddGame));
+  // The drawer changes page where it stands: give the page its slide's time, as a person
+  // waits to see it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const std::optional<TopWindow> catalogue = DockedDrawer();
+  ASSERT_TRUE(catalogue.has_value()) << "添加游戏 should bring the drawer out on the game catalogue";
+  ASSERT_NO_FATAL_FAILURE(ClickAt(*catalogue, kFirstCatalogueGame));
+  ASSERT_NO_FATAL_FAILURE(ClickAt(*Panel(), kFirstTile));
+  // Choosing the game shows the settings bar: the step below finds 高级设置 on it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
 
   // "高级设置" once: the drawer shows the advanced settings page; twice: it slides back in.
   ASSERT_TRUE(Panel().has_value());

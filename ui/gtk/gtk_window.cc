@@ -312,8 +312,14 @@ gboolean OnConfigure(GtkWidget*, GdkEventConfigure* event, gpointer data) {
     std::lock_guard<std::mutex> lock(s.mutex);
     if (s.destroyed) return FALSE;
     const Rect now{event->x, event->y, event->x + event->width, event->y + event->height};
-    if (s.requestedAt != 0 && now != s.requested && g_get_monotonic_time() - s.requestedAt < kStaleReportMicroseconds) {
-      return FALSE;
+    if (s.requestedAt != 0) {
+      if (now == s.requested) {
+        // The request is done: what the host reports from here on is a move of its own (a
+        // drag by the caption or the size box), never a stale report.
+        s.requestedAt = 0;
+      } else if (g_get_monotonic_time() - s.requestedAt < kStaleReportMicroseconds) {
+        return FALSE;
+      }
     }
     moved = now.left != s.bounds.left || now.top != s.bounds.top;
     resized = now.width() != s.bounds.width() || now.height() != s.bounds.height();
