@@ -1,5 +1,6 @@
 #include "install_main_wnd.h"
 
+#include <optional>
 #include <thread>
 
 #include "common/build_settings.h"
@@ -60,6 +61,13 @@ void CMainWnd::OnNotify(const ui::Notification& n) {
     // The click comes before the option changes: a selected option is being cleared.
     auto* grant = Find<ui::Option>("grant");
     if (auto* install = Find<ui::Button>("install")) install->SetEnabled(grant != nullptr && !grant->Selected() && pathValid_);
+  } else if (name == "browse") {
+    // A cancelled picker leaves the path as it was; either way it is shown and checked again.
+    if (std::optional<std::string> folder = BrowseForFolder("请选择安装目录")) {
+      installPath_ = InstallPathInPickedFolder(platform::fs::DrivePathOf(*folder));
+    }
+    if (auto* edit = Find<ui::Edit>("installPath")) edit->SetText(installPath_);
+    CheckPath();
   } else if (name == "protocol") {
     platform::shell::OpenUrl("http://" + common::GetBuildSetting(common::BuildSetting::AgreementHost) + "/about/5959.html");
   } else if (name == "install") {
