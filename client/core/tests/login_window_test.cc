@@ -3,11 +3,10 @@
 // cancelling, and an overlong reply.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include "core/update_check.h"
 #include "core/window_refs.h"
@@ -132,9 +131,9 @@ TEST_F(LoginWindowTest, SignInStoresTheRecordAndHandsOverToTheDrawer) {
   EXPECT_EQ(record.password, "demo1234");
   EXPECT_EQ(record.expiryLabel, "会员有效期：2026-12-31");
   EXPECT_EQ(core::SignInField(8), "203.0.113.57");
-  struct stat st {};
-  ASSERT_EQ(::stat((platform::fs::InstallDirectory() + "user.ini").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0600u) << "user.ini holds passwords";
+  const std::optional<platform::fs::FileStatus> status = platform::fs::StatusOf(platform::fs::InstallDirectory() + "user.ini");
+  ASSERT_TRUE(status.has_value());
+  EXPECT_EQ(status->hostMode & 0777, 0600u) << "user.ini holds passwords";
 }
 
 // Each click flips the window's flags, and both boxes show the flags after the click.
