@@ -4,7 +4,6 @@
 // Runs in an install folder of its own (a temporary one whose Skin is the build's).
 #include <stdlib.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
