@@ -220,6 +220,26 @@ class ClientDemoTest : public XvfbTest {
     return drawer && ColourAt(*drawer, spot) == colour;
   }
 
+  // How the client ended, once it has ended by itself (it is then reaped); empty while it runs.
+  std::string ClientEnded() {
+    int status = 0;
+    if (child_ <= 0 || ::waitpid(child_, &status, WNOHANG) != child_) return {};
+    child_ = -1;
+    if (WIFSIGNALED(status)) return "the client was ended by signal " + std::to_string(WTERMSIG(status));
+    return "the client ended with status " + std::to_string(WEXITSTATUS(status));
+  }
+
+  // The display's top-level windows (owner, name, place, whether shown), for failure messages.
+  std::string DescribeWindows() const {
+    std::string text;
+    for (const TopWindow& w : windows_->All()) {
+      text += "\n  pid " + std::to_string(w.pid) + " \"" + w.name + "\" " + std::to_string(w.width) + "x" +
+              std::to_string(w.height) + "+" + std::to_string(w.x) + "+" + std::to_string(w.y) +
+              (w.viewable ? " shown" : " hidden");
+    }
+    return text;
+  }
+
   // True once process `pid` has ended by itself with status 0.
   static bool EndsWithStatusZero(pid_t pid) {
     int status = -1;
@@ -260,8 +280,11 @@ TEST_F(ClientDemoTest, SignInPanelAndDrawerSecondStartSwitchUserAndExit) {
 
   // The login window, by its exact title.
   std::optional<TopWindow> login;
-  ASSERT_TRUE(PollUntil([&] { return (login = Login()).has_value(); }))
-      << "no window titled exactly \"" << kLoginTitle << "\" appeared";
+  std::string ended;
+  ASSERT_TRUE(PollUntil([&] { return (login = Login()).has_value() || !(ended = ClientEnded()).empty(); }) && login)
+      << "no window titled exactly \"" << kLoginTitle << "\" appeared; "
+      << (ended.empty() ? "the client (pid " + std::to_string(child_) + ") still runs" : ended)
+      << "; the display's windows:" << DescribeWindows();
 
   // The form is usable once the update check has ended: 登录 is drawn enabled (the page
   // starts below the window's 40 px header).
