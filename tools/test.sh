@@ -6,6 +6,10 @@ set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/tools/install-deps.sh"
 
+# Compiled objects are shared through ccache between checkouts in different places: paths
+# under the checkout are hashed relative to it.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$top}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+
 build="$top/build"
 options=()
 if [[ "${1:-}" == "--sanitize" ]]; then
