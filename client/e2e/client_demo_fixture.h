@@ -1,0 +1,309 @@
+// The client's end-to-end fixture: Kestro runs in the demo world (its own network namespaces,
+// the reference service, the VPN node) on an Xvfb of the test's own with a stand-in
+// notification area, and is used as a person would: pointer and keyboard through xdotool.
+// Skipped with the reason where root, namespaces, strongSwan or Xvfb are missing.
+#pragma once
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "testing/files.h"
+#include "tests/xvfb_fixture.h"
+#include "skin_spots.h"
+#include "top_windows.h"
+
+namespace client_e2e {
+
+using namespace gtk_testing;
+
+inline constexpr int kScreenWidth = 1024;
+inline constexpr int kScreenHeight = 768;
+inline const std::string kLoginTitle = Utf8(u8"Kestro联机加速器 3.0.1   ");
+inline constexpr const char* kAccount = "demo@kestro.example";
+inline constexpr const char* kPassword = "demo1234";
+// The skins' sizes.
+inline constexpr int kPanelWidth = 360, kPanelHeight = 560;
+inline constexpr int kDrawerWidth = 382, kDrawerHeight = 480;
+inline constexpr int kMenuWidth = 108, kMenuHeight = 104;
+// The drawer docks at the panel's left + 358, top + 40.
+inline constexpr int kDockX = 358, kDockY = 40;
+// Where the stand-in notification area docks the icon (its strip starts at 600,10).
+inline constexpr int kTrayX = 607, kTrayY = 17;
+
+// Spots of the skins, relative to their window: the login form's fields and button; the
+// panel's caption and its "advancedset" button (the second of the two in its 20 px inset bar
+// at the page's bottom).
+struct Point {
+  int x, y;
+};
+inline constexpr Point kAccountField{200, 72};
+inline constexpr Point kPasswordField{210, 106};
+inline constexpr Point kLoginButton{210, 184};
+inline constexpr Point kPanelCaption{80, 20};
+inline constexpr Point kAdvancedSet{265, 532};
+// The panel's 添加游戏 on the page shown while no game is chosen, the first name of the
+// catalogue's first row on the drawer's add-game page, and my games' first tile.
+inline constexpr Point kAddGame{180, 322};
+inline constexpr Point kFirstCatalogueGame{60, 93};
+inline constexpr Point kFirstTile{50, 150};
+// The menu's items are 32 px high below a 4 px inset.
+inline constexpr Point kSwitchUserItem{54, 52};
+inline constexpr Point kExitItem{54, 84};
+
+class ClientDemoTest : public XvfbTest {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(XvfbTest::SetUp());
+    if (IsSkipped()) return;
+    const std::string area = folder_.File("area.txt");
+    others_.push_back(Start({KESTRO_TRAY_HOST, area}, OnDisplay()));
+    ASSERT_TRUE(PollUntil([&] { return FileHasLine(area, "ready"); })) << "the notification area did not start";
+    ASSERT_NO_FATAL_FAILURE(StartWorld());
+    if (IsSkipped()) return;
+    windows_.emplace(display_);
+    ASSERT_TRUE(windows_->connected());
+  }
+
+  // The display goes with the fixture's X server.
+  void TearDown() override {
+    windows_.reset();
+    XvfbTest::TearDown();
+  }
+
+  // Starts the demo world with its files in the test's folder and waits until it is up; skips
+  // the test, with the world's reason, where this host cannot make it.
+  void StartWorld() {
+    const std::string state = folder_.File("world");
+    ASSERT_EQ(::mkdir(state.c_str(), 0700), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      const int out = ::open((state + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      const int err = ::open((state + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(127);
+      ::execl(KESTRO_DEMO_WORLD, KESTRO_DEMO_WORLD, "--state", state.c_str(), nullptr);
+      ::_exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    std::optional<int> ended;
+    const bool up = PollUntil([&] {
+      int status = 0;
+      if (::waitpid(pid, &status, WNOHANG) == pid) ended = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+      return ended || LinesStartingWith(FileLines(state + ".out"), "ready ") > 0;
+    });
+    const std::string why = testing_support::ReadFileBytes(state + ".err");
+    if (ended == 77) GTEST_SKIP() << why;
+    ASSERT_FALSE(ended) << "the demo world ended with status " << *ended << ": " << why;
+    ASSERT_TRUE(up) << "the demo world did not come up: " << why;
+    others_.push_back(pid);
+    world_ = state;
+  }
+
+  // Starts Kestro inside the world's client namespace on the display.
+  pid_t StartClient() {
+    const std::string suppressions = folder_.File("leaks.supp");
+    std::ofstream(suppressions) << "leak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libgtk-3.so\n"
+                                   "leak:libgdk-3.so\nleak:libdbus-1.so\nleak:libatk-bridge-2.0.so\n"
+                                   "leak:libfontconfig.so\nleak:libpango-1.0.so\n";
+    auto environment = OnDisplay();
+    environment.emplace_back("KESTRO_UI", "gtk");
+    environment.emplace_back("LSAN_OPTIONS", "suppressions=" + suppressions);
+    return Start({KESTRO_DEMO_WORLD, "--state", world_, "--run", KESTRO_CLIENT}, environment);
+  }
+
+  // Starts the client and signs in with the demo account as a person would, once the form is
+  // usable; the panel then comes (child_ is the client).
+  void SignIn() {
+    child_ = StartClient();
+    ASSERT_GT(child_, 0);
+
+    // The login window, by its exact title.
+    std::optional<TopWindow> login;
+    std::string ended;
+    ASSERT_TRUE(PollUntil([&] { return (login = Login()).has_value() || !(ended = ClientEnded()).empty(); }) && login)
+        << "no window titled exactly \"" << kLoginTitle << "\" appeared; "
+        << (ended.empty() ? "the client (pid " + std::to_string(child_) + ") still runs" : ended)
+        << "; the display's windows:" << DescribeWindows();
+
+    // The form is usable once the update check has ended: 登录 is drawn enabled (the page
+    // starts below the window's 40 px header).
+    const client_e2e::SkinFile loginSkin(kSkinFolder, "LoginWnd.xml");
+    const auto loginButton = loginSkin.Position("login");
+    const auto enabled = loginSkin.Colour("login", 8, 8);
+    ASSERT_TRUE(loginButton && enabled) << "LoginWnd.xml lacks the login button or its image";
+    EXPECT_TRUE(PollUntil([&] { return ColourAt(*login, {loginButton->left + 8, 40 + loginButton->top + 8}) == *enabled; },
+                          kScreenPollRounds))
+        << "登录 was never enabled: the update check did not end";
+
+    // Sign in as a person would: click the field, type, click 登录.
+    ASSERT_NO_FATAL_FAILURE(ClickAt(*login, kAccountField));
+    ASSERT_NO_FATAL_FAILURE(Xdotool({"type", "--delay", "30", kAccount}));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(*login, kPasswordField));
+    ASSERT_NO_FATAL_FAILURE(Xdotool({"type", "--delay", "30", kPassword}));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(*login, kLoginButton));
+  }
+
+  std::vector<TopWindow> Shown() const { return windows_->ViewableOf(child_); }
+
+  // The client's viewable window of about `width` x `height` (a shadow may widen it), or
+  // one titled `title` when that is given.
+  std::optional<TopWindow> ShownWindow(int width, int height, const std::string& title = {}) const {
+    for (const TopWindow& window : Shown()) {
+      const bool sized = window.width >= width && window.width <= width + 24 && window.height >= height &&
+                         window.height <= height + 24;
+      if (title.empty() ? sized : window.name == title) return window;
+    }
+    return std::nullopt;
+  }
+  std::optional<TopWindow> Login() const { return ShownWindow(0, 0, kLoginTitle); }
+  std::optional<TopWindow> Panel() const { return ShownWindow(kPanelWidth, kPanelHeight); }
+  std::optional<TopWindow> Drawer() const { return ShownWindow(kDrawerWidth, kDrawerHeight); }
+
+  // The drawer, once it stands docked to the panel (its slide has ended there).
+  std::optional<TopWindow> DockedDrawer() const {
+    const std::optional<TopWindow> panel = Panel();
+    const std::optional<TopWindow> drawer = Drawer();
+    if (!panel || !drawer || drawer->x != panel->x + kDockX || drawer->y != panel->y + kDockY) return std::nullopt;
+    return drawer;
+  }
+
+  // What the screen showed of the panel and the drawer from a sign-in until the drawer stood
+  // docked, sampled every few milliseconds: when each first showed (ms after the watch began),
+  // and whether the drawer ever showed without the panel or stacked above it.
+  struct PanelsAppearing {
+    std::optional<double> panelMs, drawerMs;
+    bool drawerAlone = false;
+    bool drawerAbove = false;
+    bool docked = false;
+  };
+  PanelsAppearing WatchPanelsAppear() const {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    const auto elapsedMs = [&] { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); };
+    PanelsAppearing seen;
+    while (!seen.docked && elapsedMs() < 60000) {
+      const std::vector<TopWindow> shown = Shown();
+      const auto sized = [&](int width, int height) {
+        return std::find_if(shown.begin(), shown.end(), [&](const TopWindow& w) {
+          return w.width >= width && w.width <= width + 24 && w.height >= height && w.height <= height + 24;
+        });
+      };
+      const auto panel = sized(kPanelWidth, kPanelHeight);
+      const auto drawer = sized(kDrawerWidth, kDrawerHeight);
+      if (panel != shown.end() && !seen.panelMs) seen.panelMs = elapsedMs();
+      if (drawer != shown.end()) {
+        if (!seen.drawerMs) seen.drawerMs = elapsedMs();
+        if (panel == shown.end()) seen.drawerAlone = true;
+        // Viewable windows come bottom to top.
+        if (panel != shown.end() && drawer > panel) seen.drawerAbove = true;
+        seen.docked = panel != shown.end() && drawer->x == panel->x + kDockX && drawer->y == panel->y + kDockY;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+    return seen;
+  }
+
+  // The client's windows that were not among `earlier`, except its menus.
+  std::vector<TopWindow> WindowsSince(const std::vector<TopWindow>& earlier) const {
+    std::vector<TopWindow> made;
+    for (const TopWindow& window : windows_->All()) {
+      const bool old = std::any_of(earlier.begin(), earlier.end(), [&](const TopWindow& e) { return e.id == window.id; });
+      const bool menu = window.width == kMenuWidth && window.height == kMenuHeight;
+      if (window.pid == child_ && !old && !menu) made.push_back(window);
+    }
+    return made;
+  }
+
+  void ClickAt(const TopWindow& window, Point spot, int button = 1) {
+    ASSERT_NO_FATAL_FAILURE(Xdotool({"mousemove", std::to_string(window.x + spot.x), std::to_string(window.y + spot.y),
+                                     "click", std::to_string(button)}));
+  }
+
+  // The menu of the notification-area icon's right click, once it is open.
+  std::optional<TopWindow> OpenTrayMenu() {
+    Xdotool({"mousemove", std::to_string(kTrayX), std::to_string(kTrayY), "click", "3"});
+    std::optional<TopWindow> menu;
+    PollUntil([&] { return (menu = ShownWindow(kMenuWidth, kMenuHeight)).has_value(); });
+    return menu;
+  }
+
+  // The colour the screen shows at `spot` of `window`.
+  std::optional<std::uint32_t> ColourAt(const TopWindow& window, Point spot) const {
+    const std::optional<XwdImage> image = Screenshot();
+    if (!image) return std::nullopt;
+    return image->At(window.x + spot.x, window.y + spot.y);
+  }
+
+  // True once the drawer stands docked showing `colour` at `spot`.
+  bool DrawerShows(Point spot, std::uint32_t colour) const {
+    const std::optional<TopWindow> drawer = DockedDrawer();
+    return drawer && ColourAt(*drawer, spot) == colour;
+  }
+
+  // How the client ended, once it has ended by itself (it is then reaped); empty while it runs.
+  std::string ClientEnded() {
+    int status = 0;
+    if (child_ <= 0 || ::waitpid(child_, &status, WNOHANG) != child_) return {};
+    child_ = -1;
+    if (WIFSIGNALED(status)) return "the client was ended by signal " + std::to_string(WTERMSIG(status));
+    return "the client ended with status " + std::to_string(WEXITSTATUS(status));
+  }
+
+  // The display's top-level windows (owner, name, place, whether shown), for failure messages.
+  std::string DescribeWindows() const {
+    std::string text;
+    for (const TopWindow& w : windows_->All()) {
+      text += "\n  pid " + std::to_string(w.pid) + " \"" + w.name + "\" " + std::to_string(w.width) + "x" +
+              std::to_string(w.height) + "+" + std::to_string(w.x) + "+" + std::to_string(w.y) +
+              (w.viewable ? " shown" : " hidden");
+    }
+    return text;
+  }
+
+  // True once process `pid` has ended by itself with status 0.
+  static bool EndsWithStatusZero(pid_t pid) {
+    int status = -1;
+    return PollUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }) && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+  }
+
+  // A spot of a drawer page and the colour the skin paints there: inside the membership page's
+  // "Openmember" button, and on the top edge of the advanced settings page's first button
+  // (where the membership page shows its plain background).
+  struct PageSpot {
+    Point spot;
+    std::uint32_t colour;
+  };
+  std::optional<PageSpot> MembershipSpot() const {
+    const client_e2e::SkinFile skin(kSkinFolder, "SlideWnd.xml");
+    const auto button = skin.Position("Openmember");
+    const auto colour = skin.Colour("Openmember", 8, 8);
+    if (!button || !colour) return std::nullopt;
+    return PageSpot{{button->left + 8, button->top + 8}, *colour};
+  }
+  std::optional<PageSpot> AdvancedSpot() const {
+    const client_e2e::SkinFile skin(kSkinFolder, "SlideWnd.xml");
+    const auto list = skin.ContainerPosition("加速日志", "VerticalLayout");
+    const auto colour = skin.Colour("加速日志", 170, 0);
+    if (!list || !colour) return std::nullopt;
+    return PageSpot{{list->left + 170, list->top}, *colour};
+  }
+
+  const std::string kSkinFolder = std::filesystem::path(KESTRO_CLIENT).parent_path() / "Skin";
+  std::string world_;
+  std::optional<client_e2e::TopWindows> windows_;
+};
+
+}  // namespace client_e2e
