@@ -1,8 +1,5 @@
 // The engine through its exports, with the scripted dialer playing the node.
 #include <gtest/gtest.h>
-#include <pthread.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <climits>
 #include <cstdio>
@@ -19,6 +16,7 @@
 #include "platform/ras.h"
 #include "platform/registry.h"
 #include "engine_state.h"
+#include "testing/host_faults.h"
 #include "testing/scripted_dialer.h"
 
 namespace engine_test {
@@ -237,7 +235,7 @@ TEST_F(ExportsTest, ASettingsFileThatIsNoFileIsRefusedWithALogLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ResetInstallation();
-    ASSERT_TRUE(c.fifo ? ::mkfifo(settings.c_str(), 0644) == 0 : std::filesystem::create_directory(settings));
+    ASSERT_TRUE(c.fifo ? testing_support::MakeFifo(settings) : std::filesystem::create_directory(settings));
     WriteScript(kServer, kConnectSoon);
     Smart(1);
     EXPECT_TRUE(WaitUntil([] { return LogHas("连接成功建立"); })) << "the dial went on";
@@ -260,32 +258,25 @@ TEST_F(ExportsTest, OddArgumentsAreRefusedOrLoggedWithoutHarm) {
 
 TEST_F(ExportsTest, AThreadThatCannotStartIsLoggedAndNoExceptionLeavesTheEngine) {
   WriteScript(kServer, "silence\n");
-  pthread_attr_t previous, huge;
-  ASSERT_EQ(::pthread_getattr_default_np(&previous), 0);
-  ::pthread_attr_init(&huge);
-  ::pthread_attr_setstacksize(&huge, std::size_t{1} << 50);  // no stack that large can be mapped
-  ASSERT_EQ(::pthread_setattr_default_np(&huge), 0);
-  Smart(1);
-  const std::intptr_t stopped = StopAcceleration();
-  ::pthread_setattr_default_np(&previous);
-  ::pthread_attr_destroy(&huge);
-  ::pthread_attr_destroy(&previous);
+  std::intptr_t stopped = 0;
+  {
+    testing_support::ThreadsCannotStart noThreads;
+    ASSERT_TRUE(noThreads.imposed());
+    Smart(1);
+    stopped = StopAcceleration();
+  }
   EXPECT_TRUE(LogHas("无法启动拨号线程"));
   EXPECT_EQ(stopped, -1);
 }
 
 TEST_F(ExportsTest, AStandardOutputWithoutAReaderDoesNotEndTheHost) {
-  int pipe[2];
-  ASSERT_EQ(::pipe(pipe), 0);
-  ::close(pipe[0]);
-  std::fflush(stdout);
-  const int saved = ::dup(STDOUT_FILENO);
-  ::dup2(pipe[1], STDOUT_FILENO);
-  ::close(pipe[1]);
-  // The route set-up lists the adapters on standard output.
-  const int routed = AddRouting();
-  ::dup2(saved, STDOUT_FILENO);
-  ::close(saved);
+  int routed = -1;
+  {
+    testing_support::StdoutWithoutReader noReader;
+    ASSERT_TRUE(noReader.imposed());
+    // The route set-up lists the adapters on standard output.
+    routed = AddRouting();
+  }
   EXPECT_EQ(routed, 0) << "the set-up ran to its end";
 }
 

@@ -2,11 +2,6 @@
 // namespace (see installed_engine.cc) with a veth link playing the physical network and a
 // TUN interface playing the tunnel that the dialer brought up.
 #include <gtest/gtest.h>
-#include <net/if.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -19,6 +14,7 @@
 #include "engine_fixture.h"
 #include "platform/iphelper.h"
 #include "platform/ras.h"
+#include "testing/child_process.h"
 #include "testing/scripted_dialer.h"
 
 namespace engine_test {
@@ -147,52 +143,36 @@ class CrashedEngineTest : public KernelRoutesTest {
  protected:
   static constexpr const char* kLoginList = "198.18.40.0:255.255.255.0|198.18.42.0:255.255.255.0";
 
-  // Runs engine_host; with `untilRouted`, returns once it printed "routed" (its PID then
-  // in `pid`), else waits for it to end and returns its exit status.
-  static int RunHost(const std::vector<std::string>& arguments, bool untilRouted, pid_t& pid) {
-    int output[2];
-    if (::pipe(output) != 0) return -1;
-    posix_spawn_file_actions_t actions;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
-    ::posix_spawn_file_actions_addclose(&actions, output[0]);
-    std::vector<std::string> all{ENGINE_HOST_PATH};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& argument : all) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-    const int spawned = ::posix_spawn(&pid, ENGINE_HOST_PATH, &actions, nullptr, argv.data(), environ);
-    ::posix_spawn_file_actions_destroy(&actions);
-    ::close(output[1]);
-    if (spawned != 0) {
-      ::close(output[0]);
-      return -1;
-    }
-    std::string said;
-    char buffer[64];
-    ssize_t got;
-    while ((untilRouted ? said.find("routed\n") == std::string::npos : true) &&
-           (got = ::read(output[0], buffer, sizeof buffer)) > 0) {
-      said.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(output[0]);
-    if (untilRouted) return said.find("routed\n") != std::string::npos ? 0 : -1;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  // Starts engine_host with `arguments`, its output read through a pipe.
+  static testing_support::ChildProcess StartHost(const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv{ENGINE_HOST_PATH};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    testing_support::ChildProcess::Options options;
+    options.pipeStdout = true;
+    return testing_support::ChildProcess(argv, options);
+  }
+
+  // Runs engine_host to its end and answers its exit status (128 + a signal's number).
+  static int RunHost(const std::vector<std::string>& arguments) {
+    testing_support::ChildProcess host = StartHost(arguments);
+    if (!host.started()) return -1;
+    host.ReadStdoutUntil([](const std::string&) { return false; });
+    return host.Wait().ShellStatus();
   }
 
   // A host process dials, routes and is killed hard.
   void RouteThenCrash() {
     WriteScript("198.18.0.9", testing_support::ConnectScript("ktun9", "198.19.9.2", 10, true));
-    pid_t host = -1;
-    ASSERT_EQ(RunHost({"route", "198.18.0.9", kLoginList}, true, host), 0);
+    testing_support::ChildProcess host = StartHost({"route", "198.18.0.9", kLoginList});
+    ASSERT_TRUE(host.started()) << host.error();
+    const std::string said =
+        host.ReadStdoutUntil([](const std::string& s) { return s.find("routed\n") != std::string::npos; });
+    ASSERT_NE(said.find("routed\n"), std::string::npos) << said;
     ASSERT_TRUE(HasRoute(KernelRoutes(), "198.18.40.0", "255.255.255.0", physical_));
-    ::kill(host, SIGKILL);
-    ::waitpid(host, nullptr, 0);
+    host.Kill();
     // The dialer saw its caller die and hung up: the tunnel and its routes went with it.
     EXPECT_TRUE(WaitUntil([] { return platform::ras::ActiveConnections().empty(); }));
-    EXPECT_TRUE(WaitUntil([] { return ::if_nametoindex("ktun9") == 0; }));
+    EXPECT_TRUE(WaitUntil([] { return IndexOf("ktun9") == 0; }));
   }
 
   static int OwnRoutes() {
@@ -208,8 +188,7 @@ TEST_F(CrashedEngineTest, ANewProcesssStopRemovesEveryRouteOfOursThatACrashLeft)
   RouteThenCrash();
   if (HasFatalFailure()) return;
   EXPECT_GT(OwnRoutes(), 0) << "the login routes through the gateway outlive the crash";
-  pid_t stopper = -1;
-  EXPECT_EQ(RunHost({"stop"}, false, stopper), 0);
+  EXPECT_EQ(RunHost({"stop"}), 0);
   EXPECT_EQ(OwnRoutes(), 0) << "nothing of ours is left";
   EXPECT_FALSE(HasRoute(KernelRoutes(), "198.18.40.0", "255.255.255.0", physical_));
 }
@@ -232,8 +211,7 @@ TEST_F(CrashedEngineTest, AGameAccelerationAfterACrashAddsEveryGameRoute) {
 // stop before the process is gone, so the routes go with it.
 TEST_F(CrashedEngineTest, AProcessThatStopsAndExitsAtOnceLeavesNoRouteOfOurs) {
   WriteScript("198.18.0.9", testing_support::ConnectScript("ktun9", "198.19.9.2", 10, true));
-  pid_t host = -1;
-  ASSERT_EQ(RunHost({"route", "198.18.0.9", kLoginList, "then-stop"}, false, host), 0) << "a clean exit";
+  ASSERT_EQ(RunHost({"route", "198.18.0.9", kLoginList, "then-stop"}), 0) << "a clean exit";
   EXPECT_EQ(OwnRoutes(), 0);
   EXPECT_FALSE(HasRoute(KernelRoutes(), "198.18.40.0", "255.255.255.0", physical_));
   EXPECT_TRUE(LogHas("Mode1 已断开. (Entry:Kestro)")) << "the dial routine ended before the process";

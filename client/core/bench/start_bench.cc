@@ -9,22 +9,22 @@
 // so it touches nothing of this machine.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <csignal>
+#include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
+#include <optional>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "platform/elevation.h"
+#include "testing/child_process.h"
+#include "testing/temp_dir.h"
 
 namespace {
 
@@ -39,33 +39,27 @@ constexpr struct {
 // one core.
 constexpr double kTimeGoal = 1.5, kMemoryGoal = 2.0, kIdleGoal = 1.0;
 
+using testing_support::ChildProcess;
+
 const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
 
 double NowMs() {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-void SleepMs(int ms) {
-  timespec pause{ms / 1000, (ms % 1000) * 1000000L};
-  ::nanosleep(&pause, nullptr);
+void SleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+ChildProcess Start(const std::vector<std::string>& argv, const ChildProcess::Environment& environment) {
+  ChildProcess::Options options;
+  options.environment = environment;
+  return ChildProcess(argv, options);
 }
 
-pid_t Start(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
-  const pid_t pid = ::fork();
-  if (pid != 0) return pid;
-  for (const std::string& entry : environment) ::putenv(const_cast<char*>(entry.c_str()));
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  ::execvp(args[0], args.data());
-  ::_exit(127);
-}
-
-void Stop(pid_t pid) {
-  ::kill(pid, SIGKILL);
-  ::waitpid(pid, nullptr, 0);
+// The CPU the process uses over kIdleSeconds, in percent of one core.
+double IdlePercent(const ChildProcess& child) {
+  const long before = child.CpuTimeMs();
+  SleepMs(kIdleSeconds * 1000);
+  return 100.0 * static_cast<double>(child.CpuTimeMs() - before) / (kIdleSeconds * 1000.0);
 }
 
 // The viewable top-level window titled `title` (UTF-8), searched through the whole tree.
@@ -103,54 +97,26 @@ unsigned long PixelOf(Display* display, Window window, int x, int y) {
   return pixel;
 }
 
-long PeakKb(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.starts_with("VmHWM:")) return std::atol(line.c_str() + 6);
-  }
-  return 0;
-}
-
-// User and system CPU time of the process and all its threads, in clock ticks.
-long CpuTicks(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  const std::size_t close = text.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::istringstream fields(text.substr(close + 2));
-  std::string field;
-  long utime = 0, stime = 0;
-  for (int index = 3; fields >> field; ++index) {
-    if (index == 14) utime = std::atol(field.c_str());
-    if (index == 15) {
-      stime = std::atol(field.c_str());
-      break;
-    }
-  }
-  return utime + stime;
-}
-
 struct Sample {
   double ms = 0;
   long peakKb = 0;
 };
 
 // Starts the program and waits until its window titled `title` shows pixel (x, y) painted as
-// `painted` says; leaves it running in `pid`.
-bool MeasureStart(Display* display, const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+// `painted` says; leaves it running in `child`.
+bool MeasureStart(Display* display, const std::vector<std::string>& argv, const ChildProcess::Environment& environment,
                   const std::string& title, const std::function<bool(unsigned long)>& painted, Sample& sample,
-                  pid_t& pid) {
+                  ChildProcess& child) {
   const double start = NowMs();
-  pid = Start(argv, environment);
-  while (NowMs() - start < 20000) {
+  child = Start(argv, environment);
+  while (child.started() && NowMs() - start < 20000) {
     Window window = FindViewable(display, DefaultRootWindow(display), title);
     if (window != 0 && painted(PixelOf(display, window, kProbe.x, kProbe.y))) {
       sample.ms = NowMs() - start;
-      sample.peakKb = PeakKb(pid);
+      sample.peakKb = child.PeakResidentKb();
       return true;
     }
-    int status = 0;
-    if (::waitpid(pid, &status, WNOHANG) == pid) return false;
+    if (child.Poll()) return false;
     SleepMs(2);
   }
   return false;
@@ -193,8 +159,9 @@ bool WaitFor(const std::function<bool()>& done, int seconds) {
 void Xdotool(const std::string& display, const std::vector<std::string>& args) {
   std::vector<std::string> argv{"xdotool"};
   argv.insert(argv.end(), args.begin(), args.end());
-  const pid_t pid = Start(argv, {"DISPLAY=" + display});
-  ::waitpid(pid, nullptr, 0);
+  ChildProcess::Options options;
+  options.environment = {{"DISPLAY", display}};
+  testing_support::RunToEnd(argv, options);
 }
 
 // The client signed in with both windows open, in the demo world (network namespaces of its
@@ -205,20 +172,15 @@ void Xdotool(const std::string& display, const std::vector<std::string>& args) {
 double SignedInIdlePercent(Display* display, const std::string& displayName, const std::string& folder,
                            const std::string& loginTitle) {
   const std::string state = folder + "/world";
-  ::mkdir(state.c_str(), 0700);
-  const pid_t world = ::fork();
-  if (world == 0) {
-    if (!std::freopen((state + ".out").c_str(), "w", stdout) || !std::freopen((state + ".err").c_str(), "w", stderr)) {
-      ::_exit(127);
-    }
-    ::execl(KESTRO_DEMO_WORLD, KESTRO_DEMO_WORLD, "--state", state.c_str(), nullptr);
-    ::_exit(127);
-  }
-  int status = 0;
-  bool ended = false;
+  std::filesystem::create_directory(state);
+  ChildProcess::Options worldOptions;
+  worldOptions.stdoutPath = state + ".out";
+  worldOptions.stderrPath = state + ".err";
+  ChildProcess world({KESTRO_DEMO_WORLD, "--state", state}, worldOptions);
+  bool ended = !world.started();
   const bool up = WaitFor(
       [&] {
-        ended = ended || ::waitpid(world, &status, WNOHANG) == world;
+        ended = ended || world.Poll();
         std::ifstream out(state + ".out");
         std::string line;
         while (std::getline(out, line)) {
@@ -230,12 +192,12 @@ double SignedInIdlePercent(Display* display, const std::string& displayName, con
   if (!up || ended) {
     std::ifstream err(state + ".err");
     const std::string why((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
-    std::fprintf(stderr, "the signed-in client was not measured: the demo world did not come up: %s\n", why.c_str());
-    if (!ended) Stop(world);
+    std::fprintf(stderr, "the signed-in client was not measured: the demo world did not come up: %s %s\n",
+                 world.error().c_str(), why.c_str());
     return -1;
   }
-  const pid_t client = Start({KESTRO_DEMO_WORLD, "--state", state, "--run", KESTRO_PROGRAM},
-                             {"DISPLAY=" + displayName, "KESTRO_UI=gtk"});
+  ChildProcess client = Start({KESTRO_DEMO_WORLD, "--state", state, "--run", KESTRO_PROGRAM},
+                              {{"DISPLAY", displayName}, {"KESTRO_UI", "gtk"}});
   double percent = -1;
   Window login = 0;
   if (WaitFor([&] { return (login = FindViewable(display, DefaultRootWindow(display), loginTitle)) != 0; }, 30)) {
@@ -254,52 +216,48 @@ double SignedInIdlePercent(Display* display, const std::string& displayName, con
     Xdotool(displayName, at(210, 184));
     if (WaitFor([&] { return ShowsSized(display, 360, 560) && ShowsSized(display, 382, 480); }, 30)) {
       SleepMs(3000);  // the slide, the node probes and the pages settle first
-      const long before = CpuTicks(client);
-      SleepMs(kIdleSeconds * 1000);
-      percent = 100.0 * static_cast<double>(CpuTicks(client) - before) /
-                static_cast<double>(::sysconf(_SC_CLK_TCK)) / kIdleSeconds;
+      percent = IdlePercent(client);
     } else {
       std::fprintf(stderr, "the signed-in client was not measured: no main panel and drawer after 登录\n");
     }
   } else {
     std::fprintf(stderr, "the signed-in client was not measured: no login window in the demo world\n");
   }
-  ::kill(client, SIGTERM);
-  ::waitpid(client, nullptr, 0);
-  ::kill(world, SIGTERM);
-  ::waitpid(world, nullptr, 0);
+  client.Terminate();
+  world.Terminate();
   return percent;
 }
 }  // namespace
 
 int main() {
-  if (::geteuid() != 0) {
+  if (!platform::elevation::IsElevated()) {
     std::fprintf(stderr, "skipped: the client needs administrator rights (run as root)\n");
     return 0;
   }
-  char folderTemplate[] = "/tmp/kestro-client-bench-XXXXXX";
-  if (::mkdtemp(folderTemplate) == nullptr) return 1;
-  const std::string folder = folderTemplate;
+  const testing_support::TempDir temp;
+  const std::string folder = temp.path().string();
 
   std::string display;
-  pid_t server = -1;
-  for (int n = 500 + static_cast<int>(::getpid() % 400); n < 1000 && server < 0; ++n) {
+  ChildProcess server;
+  const int first = 500 + static_cast<int>(std::random_device()() % 400);
+  for (int n = first; n < 1000 && !server.started(); ++n) {
     if (Exists("/tmp/.X11-unix/X" + std::to_string(n)) || Exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
     display = ":" + std::to_string(n);
     server = Start({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {});
     for (int round = 0; round < 400 && !Exists("/tmp/.X11-unix/X" + std::to_string(n)); ++round) SleepMs(25);
   }
-  Display* x = server > 0 ? XOpenDisplay(display.c_str()) : nullptr;
+  Display* x = server.started() ? XOpenDisplay(display.c_str()) : nullptr;
   if (x == nullptr) {
-    std::fprintf(stderr, "Xvfb could not be started\n");
-    if (server > 0) Stop(server);
+    std::fprintf(stderr, "Xvfb could not be started %s\n", server.error().c_str());
     return 1;
   }
 
-  const std::vector<std::string> environment{
-      "DISPLAY=" + display, "KESTRO_SYSTEM_ROOT=" + folder + "/root", "HOME=" + folder + "/home",
-      "XDG_CONFIG_HOME=" + folder + "/home/.config", "KESTRO_WEB_HOST=127.0.0.1:9",
-      "KESTRO_CONTROL_HOST=127.0.0.1:9"};
+  const ChildProcess::Environment environment{{"DISPLAY", display},
+                                              {"KESTRO_SYSTEM_ROOT", folder + "/root"},
+                                              {"HOME", folder + "/home"},
+                                              {"XDG_CONFIG_HOME", folder + "/home/.config"},
+                                              {"KESTRO_WEB_HOST", "127.0.0.1:9"},
+                                              {"KESTRO_CONTROL_HOST", "127.0.0.1:9"}};
   std::filesystem::create_directories(folder + "/root");
   std::filesystem::create_directories(folder + "/home");
   const std::string loginTitle = "Kestro联机加速器 3.0.1   ";
@@ -313,29 +271,25 @@ int main() {
   bool ok = true;
   for (int run = 0; run < kRuns && ok; ++run) {
     Sample c, b;
-    pid_t pid = -1;
-    ok = MeasureStart(x, {KESTRO_PROGRAM}, environment, loginTitle, loginPainted, c, pid);
-    if (!ok) std::fprintf(stderr, "the client did not show its login window\n");
+    ChildProcess program;
+    ok = MeasureStart(x, {KESTRO_PROGRAM}, environment, loginTitle, loginPainted, c, program);
+    if (!ok) std::fprintf(stderr, "the client did not show its login window %s\n", program.error().c_str());
     if (ok && run == 0) {
       SleepMs(2000);  // the update check and the machine's duties settle first
-      const long before = CpuTicks(pid);
-      SleepMs(kIdleSeconds * 1000);
-      const long used = CpuTicks(pid) - before;
-      idlePercent = 100.0 * static_cast<double>(used) / static_cast<double>(::sysconf(_SC_CLK_TCK)) / kIdleSeconds;
+      idlePercent = IdlePercent(program);
     }
-    if (pid > 0) Stop(pid);
+    program.Kill();
     std::filesystem::remove_all(folder + "/root");
     std::filesystem::create_directories(folder + "/root");
-    ok = ok && MeasureStart(x, {KESTRO_START_BARE}, {"DISPLAY=" + display}, "Kestro", barePainted, b, pid);
-    if (!ok) std::fprintf(stderr, "the bare window did not show\n");
-    if (pid > 0) Stop(pid);
+    ok = ok && MeasureStart(x, {KESTRO_START_BARE}, {{"DISPLAY", display}}, "Kestro", barePainted, b, program);
+    if (!ok) std::fprintf(stderr, "the bare window did not show %s\n", program.error().c_str());
+    program.Kill();
     client.push_back(c);
     bare.push_back(b);
   }
   const double signedInPercent = ok ? SignedInIdlePercent(x, display, folder, loginTitle) : -1;
   XCloseDisplay(x);
-  Stop(server);
-  std::filesystem::remove_all(folder);
+  server.Kill();
   if (!ok) {
     std::fprintf(stderr, "a program did not show its window\n");
     return 1;

@@ -36,6 +36,7 @@ class ChildProcess {
 
   // Starts argv[0], looked for on the search path when it has no folder. started() is false,
   // with error() saying why, when it could not be started.
+  ChildProcess() = default;  // runs nothing
   explicit ChildProcess(const std::vector<std::string>& argv);
   ChildProcess(const std::vector<std::string>& argv, const Options& options);
   ~ChildProcess();
