@@ -95,7 +95,8 @@ TEST_F(ClientDemoTest, SignInPanelAndDrawerSecondStartSwitchUserAndExit) {
     const std::vector<TopWindow> stack = windows_->All();
     const auto top = std::find_if(stack.rbegin(), stack.rend(), [](const TopWindow& w) { return w.viewable; });
     return top != stack.rend() && top->pid == child_ && Panel() && top->id == Panel()->id;
-  })) << "the first instance's panel should come to the front";
+  })) << "the first instance's panel should come to the front; the display's windows, bottom to top:"
+       << DescribeWindows();
 
   // 切换用户 from the notification-area menu: back to the login window; the panel and drawer go,
   // and the fresh drawer waits hidden.
