@@ -91,10 +91,14 @@ TEST_F(ClientDemoTest, SignInPanelAndDrawerSecondStartSwitchUserAndExit) {
   int status = 0;
   EXPECT_TRUE(PollUntil([&] { return ::waitpid(second, &status, WNOHANG) == second; }))
       << "the second start should end by itself";
+  // The panel comes above every other program's window; the client's own announcement, which
+  // rises by itself a few seconds after the sign-in, may stand above it.
   EXPECT_TRUE(PollUntil([&] {
     const std::vector<TopWindow> stack = windows_->All();
-    const auto top = std::find_if(stack.rbegin(), stack.rend(), [](const TopWindow& w) { return w.viewable; });
-    return top != stack.rend() && top->pid == child_ && Panel() && top->id == Panel()->id;
+    const std::optional<TopWindow> panel = Panel();
+    const auto at = std::find_if(stack.begin(), stack.end(), [&](const TopWindow& w) { return panel && w.id == panel->id; });
+    return at != stack.end() &&
+           std::none_of(at, stack.end(), [&](const TopWindow& w) { return w.viewable && w.pid != child_; });
   })) << "the first instance's panel should come to the front; the display's windows, bottom to top:"
        << DescribeWindows();
 
