@@ -21,10 +21,10 @@ kestro_test(ui_render_tests
 # with cairo.
 target_include_directories(ui_render_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 
-# A frame of a panel-sized skin, and the skin's build time.
+# Frames of the panel and the drawer, the skin's build time, and an idle window's CPU cost.
 if(KESTRO_BENCHMARKS)
   find_package(benchmark REQUIRED)
   add_executable(ui_paint_bench ${CMAKE_CURRENT_LIST_DIR}/bench/paint_bench.cc)
-  target_link_libraries(ui_paint_bench PRIVATE kestro_ui_render benchmark::benchmark)
+  target_link_libraries(ui_paint_bench PRIVATE kestro_ui_window benchmark::benchmark)
   set_target_properties(ui_paint_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
 endif()

@@ -1,18 +1,28 @@
-// How long a window of the client's size takes to build from its skin and to paint.
-// A frame of the main panel (382 × 480, about a hundred controls, CJK text, images) should
-// take at most 5 ms, so that hovering and progress updates stay smooth.
+// How long a window of the client's size takes to build from its skin and to paint, and what
+// a window costs while nobody touches it. A frame of the main panel or of the drawer (382 ×
+// 480, about a hundred controls or a hundred-row list with its scroll bar, CJK text, images)
+// should take at most 5 ms, so that hovering and progress updates stay smooth; an idle window
+// whose animation plays should cost at most 1% of one core.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
+#include "ui/animation.h"
+#include "ui/backend.h"
 #include "ui/control.h"
+#include "ui/list.h"
+#include "ui/message_loop.h"
 #include "ui/render.h"
 #include "ui/skin.h"
+#include "ui/window.h"
 
 namespace {
 
@@ -70,6 +80,56 @@ std::string PanelSkin() {
   return xml;
 }
 
+// The drawer's node page: a title with its close button, a row of categories, a node list of
+// a hundred rows (name, delay, loss and a choose button each) with its scroll bar, and the
+// list's refresh animation beside the title.
+std::string DrawerSkin() {
+  std::string xml = Utf8(u8R"(<?xml version="1.0" encoding="utf-8"?>
+<Window size="382,480">
+  <Font name="微软雅黑" size="12" default="true"/>
+  <Font name="微软雅黑" size="14" bold="true"/>
+  <VerticalLayout bkcolor="#FFFFFFFF" bordersize="1" bordercolor="#FFD9DEE7" inset="22,0,20,0">
+    <HorizontalLayout height="40">
+      <Label text="选择节点" font="1" textcolor="#FF1F2937"/>
+      <Animation name="refresh" width="24" height="24" padding="0,8,8,0" animimage="file='skin\refresh.png'"
+                 framecount="8" framesize="24,24" interval="80"/>
+      <Button name="close" width="32" normalimage="file='skin\btn.png' source='0,0,16,16' dest='8,8,24,24'"/>
+    </HorizontalLayout>
+    <HorizontalLayout height="28" childpadding="4">
+      <Option text="全部" group="area" selected="true" width="64" selectedimage="file='skin\btn.png' corner='4,4,4,4'"/>
+      <Option text="电信" group="area" width="64" selectedimage="file='skin\btn.png' corner='4,4,4,4'"/>
+      <Option text="联通" group="area" width="64" selectedimage="file='skin\btn.png' corner='4,4,4,4'"/>
+      <Option text="移动" group="area" width="64" selectedimage="file='skin\btn.png' corner='4,4,4,4'"/>
+    </HorizontalLayout>
+    <List name="nodes" vscrollbar="true" itemtextcolor="#FF333333" itemhotbkcolor="#FFEFF4FF"
+          itemselectedbkcolor="#FFDDE8F8" itemlinecolor="#FFE0E0E0"
+          vscrollbarstyle="width='8' thumbcolor='#FF9CA3AF' bkcolor='#FFF3F4F6'">
+      <ListHeader height="24">
+        <ListHeaderItem text="节点" width="150"/>
+        <ListHeaderItem text="延迟" width="60"/>
+        <ListHeaderItem text="丢包" width="50"/>
+        <ListHeaderItem text="" width="72"/>
+      </ListHeader>)");
+  for (int row = 0; row < 100; ++row) {
+    const std::string n = std::to_string(row);
+    xml += Utf8(u8R"(
+      <ListContainerElement height="30">
+        <Label text="华东电信 上海 )") + n + Utf8(u8R"( 号节点" endellipsis="true"/>
+        <Label text=")") + std::to_string(20 + row % 50) + Utf8(u8R"(ms" textcolor="#FF16A34A"/>
+        <Label text=")") + std::to_string(row % 3) + Utf8(u8R"(%"/>
+        <Button text="选择" normalimage="file='skin\btn.png' corner='4,4,4,4' dest='8,4,64,26'" textcolor="#FFFFFFFF"/>
+      </ListContainerElement>)");
+  }
+  xml += Utf8(u8R"(
+    </List>
+    <HorizontalLayout height="48" inset="0,8,0,8">
+      <Button text="智能选择最佳节点" normalimage="file='skin\btn.png' corner='4,4,4,4'" textcolor="#FFFFFFFF"/>
+    </HorizontalLayout>
+  </VerticalLayout>
+</Window>)");
+  return xml;
+}
+
 // A window without a window: the renderer's fonts and text metrics, images from a folder.
 class PanelHost : public ui::ControlHost {
  public:
@@ -103,6 +163,7 @@ class ImageFolder {
     stdfs::create_directories(path_ / "skin");
     Write("skin/title.png", {64, 40}, 0xFF3A7BD5);
     Write("skin/btn.png", {32, 32}, 0xFF5C9CE6);
+    WriteStrip("skin/refresh.png", 8, {24, 24});
   }
   ~ImageFolder() {
     std::error_code ignored;
@@ -117,6 +178,18 @@ class ImageFolder {
       auto painter = canvas.BeginFrame();
       painter->FillRect({0, 0, size.cx, size.cy}, colour);
       painter->DrawBorder({0, 0, size.cx, size.cy}, 2, 0xFF1F4F8F, {4, 4});
+    }
+    canvas.WritePng((path_ / name).string());
+  }
+
+  // `frames` frames of `frame` size side by side, each a darker blue than the one before.
+  void WriteStrip(const std::string& name, int frames, ui::Size frame) {
+    ui::Canvas canvas({frames * frame.cx, frame.cy});
+    {
+      auto painter = canvas.BeginFrame();
+      for (int i = 0; i < frames; ++i) {
+        painter->FillRect({i * frame.cx, 0, (i + 1) * frame.cx, frame.cy}, 0xFF3A7BD5 - static_cast<ui::Color>(i * 0x0A0A0A));
+      }
     }
     canvas.WritePng((path_ / name).string());
   }
@@ -185,25 +258,101 @@ BENCHMARK(BM_BuildAndLayOutGeneratedSkin)
     ->ArgsProduct({{0, 1}, {1000, 3000, 9000}})
     ->Unit(benchmark::kMillisecond);
 
-void BM_PaintFrame(benchmark::State& state) {
-  std::string error;
-  auto skin = ui::ParseSkin(PanelSkin(), error);
-  if (!skin || !skin->root) {
-    state.SkipWithError(("skin refused: " + error).c_str());
-    return;
-  }
+// Full frames of the window of skin `xml`, laid out at the panel's size; `prepare` may set its
+// tree's state first and answers an error text when the tree is not what the frame needs.
+void PaintFrames(benchmark::State& state, const std::string& xml,
+                 const std::function<std::string(ui::Control& root)>& prepare = {}) {
+  auto skin = BuildOrSkip(state, xml);
+  if (!skin) return;
   PanelHost host(skin->fonts.empty() ? std::vector<ui::FontSpec>{ui::FontSpec{}} : skin->fonts, Images().path());
   skin->root->Attach(&host, nullptr);
   skin->root->Arrange({0, 0, kPanel.cx, kPanel.cy});
-  ui::Canvas canvas(kPanel);
-  for (auto _ : state) {
-    auto painter = canvas.BeginFrame();
-    skin->root->Paint(*painter);
+  const std::string error = prepare ? prepare(*skin->root) : std::string();
+  if (error.empty()) {
+    skin->root->Arrange({0, 0, kPanel.cx, kPanel.cy});
+    ui::Canvas canvas(kPanel);
+    for (auto _ : state) {
+      auto painter = canvas.BeginFrame();
+      skin->root->Paint(*painter);
+    }
+    state.SetLabel(kGoal);
+  } else {
+    state.SkipWithError(error.c_str());
   }
-  state.SetLabel(kGoal);
   skin->root.reset();  // while its host lives
 }
+
+void BM_PaintFrame(benchmark::State& state) { PaintFrames(state, PanelSkin()); }
 BENCHMARK(BM_PaintFrame)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// A full frame of the drawer with its list scrolled half-way: the rows in view, the bar, the
+// rest of the page.
+void BM_PaintDrawerFrame(benchmark::State& state) {
+  PaintFrames(state, DrawerSkin(), [](ui::Control& root) {
+    auto* list = dynamic_cast<ui::List*>(root.FindByName("nodes"));
+    if (list == nullptr || list->Count() != 100 || list->VScrollBarRect().empty()) {
+      return std::string("the drawer's list has not its hundred rows and scroll bar");
+    }
+    list->SetRowScroll(50 * 30);
+    return std::string();
+  });
+}
+BENCHMARK(BM_PaintDrawerFrame)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The drawer on the process's backend (the desktop one on $DISPLAY, else headless), shown and
+// left alone while its refresh animation plays.
+class IdleDrawer : public ui::Window {
+ public:
+  std::string SkinFolder() const override { return Images().path(); }
+  std::string SkinText() const override { return DrawerSkin(); }
+};
+
+double ProcessCpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
+
+// Runs the window's loop for `milliseconds` of real time.
+void RunLoopFor(ui::Window& window, std::uint32_t milliseconds) {
+  // Wakes the loop now and then to look at the clock, should the animation stop ticking.
+  constexpr std::uintptr_t kClockTimer = 1;
+  window.SetTimer(nullptr, kClockTimer, 1000);
+  const std::uint32_t start = platform::clock::UnscaledTickCount();
+  ui::MessageLoop::ForCurrentThread()->RunUntil(
+      [&] { return platform::clock::UnscaledTickCount() - start >= milliseconds; });
+  window.KillTimer(nullptr, kClockTimer);
+}
+
+// The whole process's CPU time (every thread: the backend's too) over ten seconds of an idle
+// drawer whose animation plays, as a share of one core.
+void BM_IdleWindowWithAnimation(benchmark::State& state) {
+  constexpr std::uint32_t kMeasureMs = 10000;
+  IdleDrawer window;
+  if (!window.Create(nullptr, "KestroIdleBench", ui::style::kPopup, 0, {100, 100, 482, 580})) {
+    state.SkipWithError("the drawer window was not created");
+    return;
+  }
+  window.Show(true, false);
+  RunLoopFor(window, 500);  // shown, laid out, first frame painted
+  auto* animation = window.Find<ui::Animation>("refresh");
+  double cpu = 0;
+  double wall = 0;
+  for (auto _ : state) {
+    const double cpuBefore = ProcessCpuSeconds();
+    const std::uint32_t start = platform::clock::UnscaledTickCount();
+    RunLoopFor(window, kMeasureMs);
+    wall = (platform::clock::UnscaledTickCount() - start) / 1000.0;
+    cpu = ProcessCpuSeconds() - cpuBefore;
+  }
+  // Eight frames 80 ms apart: 300 ms move it on whatever frame it stood on.
+  const int lastFrame = animation != nullptr ? animation->CurrentFrame() : -1;
+  RunLoopFor(window, 300);
+  if (animation == nullptr || !animation->IsPlaying() || animation->CurrentFrame() == lastFrame) {
+    state.SkipWithError("the animation did not play");
+  }
+  state.counters["core_percent"] = 100.0 * cpu / wall;
+  state.SetLabel(std::string("goal: <= 1% of one core; backend ") + std::string(ui::CurrentBackend().Name()));
+  window.Close();
+  ui::MessageLoop::ForCurrentThread()->RunUntilIdle();
+}
+BENCHMARK(BM_IdleWindowWithAnimation)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 
