@@ -155,6 +155,19 @@ class ClientDemoTest : public XvfbTest {
     ASSERT_NO_FATAL_FAILURE(ClickAt(*login, kLoginButton));
   }
 
+  // 添加游戏 on the panel's ready page brings the drawer out on the catalogue; its first game
+  // goes onto my games, and that tile is chosen.
+  void ChooseFirstCatalogueGame() {
+    ASSERT_NO_FATAL_FAILURE(ClickAt(*Panel(), kAddGame));
+    // The drawer changes page where it stands: give the page its slide's time, as a person
+    // waits to see it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const std::optional<TopWindow> catalogue = DockedDrawer();
+    ASSERT_TRUE(catalogue.has_value()) << "添加游戏 should bring the drawer out on the game catalogue";
+    ASSERT_NO_FATAL_FAILURE(ClickAt(*catalogue, kFirstCatalogueGame));
+    ASSERT_NO_FATAL_FAILURE(ClickAt(*Panel(), kFirstTile));
+  }
+
   std::vector<TopWindow> Shown() const { return windows_->ViewableOf(child_); }
 
   // The client's viewable window of about `width` x `height` (a shadow may widen it), or

@@ -59,14 +59,7 @@ TEST_F(ClientDemoTest, SignInPanelAndDrawerSecondStartSwitchUserAndExit) {
 
   // The settings bar stands on the panel only once a game is chosen: 添加游戏 brings the
   // drawer out on the catalogue, its first game goes onto my games, and that tile is chosen.
-  ASSERT_NO_FATAL_FAILURE(ClickAt(*Panel(), kAddGame));
-  // The drawer changes page where it stands: give the page its slide's time, as a person
-  // waits to see it.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  const std::optional<TopWindow> catalogue = DockedDrawer();
-  ASSERT_TRUE(catalogue.has_value()) << "添加游戏 should bring the drawer out on the game catalogue";
-  ASSERT_NO_FATAL_FAILURE(ClickAt(*catalogue, kFirstCatalogueGame));
-  ASSERT_NO_FATAL_FAILURE(ClickAt(*Panel(), kFirstTile));
+  ASSERT_NO_FATAL_FAILURE(ChooseFirstCatalogueGame());
   // Choosing the game shows the settings bar: the step below finds 高级设置 on it.
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
 

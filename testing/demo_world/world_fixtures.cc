@@ -50,7 +50,8 @@ std::vector<FixtureNode> ReadFixtureNodes(const std::filesystem::path& fixtures)
     const auto servers = Elements(entry, "serverip");
     const auto probes = Elements(entry, "pingip");
     if (servers.size() != 1 || probes.size() != 1 || !Dotted(servers[0]) || !Dotted(probes[0])) continue;
-    nodes.push_back({servers[0], probes[0]});
+    const auto names = Elements(entry, "servername");
+    nodes.push_back({servers[0], probes[0], names.size() == 1 ? names[0] : ""});
   }
   return nodes;
 }

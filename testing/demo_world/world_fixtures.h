@@ -11,6 +11,7 @@ namespace demo_world {
 struct FixtureNode {
   std::string serverAddress;  // `serverip`: the VPN node answers IKE there
   std::string probeAddress;   // `pingip`: a node host answers echoes there
+  std::string name;           // `servername` (UTF-8), empty when it has none
   bool operator==(const FixtureNode&) const = default;
 };
 

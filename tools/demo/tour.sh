@@ -98,6 +98,65 @@ tour_game_library() {
   tour_snap game-chosen "${panel%% *}"
 }
 
+# Sleeps until the moment $1 (nanoseconds since the epoch, as `date +%s%N`), if still ahead.
+tour_sleep_until() {
+  local left=$(($1 - $(date +%s%N)))
+  ((left > 0)) && sleep "$((left / 1000000000)).$(printf '%09d' $((left % 1000000000)))"
+  return 0
+}
+
+# The pointer rests beside every window, so that no button shows its hover image.
+tour_rest_pointer() { xdotool mousemove 1270 790; }
+
+# `ip` in the client's namespace.
+tour_ip() { ip -n "$(cat "$world_state/namespace")" "$@"; }
+tour_tunnel_routed() { tour_ip -4 route show proto 75 | grep -q 'dev ipsec0'; }
+tour_tunnel_gone() { [[ -z "$(tour_ip -4 route show proto 75)" ]] && ! tour_ip link show ipsec0 >/dev/null 2>&1; }
+
+# 加速设置: the drawer comes out on the acceleration settings, where the node lists fill with
+# the latencies that echoes to the world's node hosts measure; a second click slides it back.
+tour_speed_settings() {
+  local panel="$1" drawer
+  tour_click_in "$panel" 95 532
+  tour_rest_pointer
+  # The lists show their loading animation while the echoes are out.
+  sleep 3
+  drawer="$(tour_window_sized 382 480)" || tour_fail "加速设置 did not bring the drawer out"
+  tour_snap speed-settings "${drawer%% *}"
+  tour_snap speed-settings-beside-panel
+  tour_click_in "$panel" 95 532
+  tour_rest_pointer
+  sleep 1.5
+}
+
+# 一键加速 with the chosen game: the accelerating page while a node is chosen and dialed, the
+# success page once the game's routes go through the tunnel; then 停止加速 (the same spot)
+# and its countdown, until no route of ours is left.
+tour_acceleration() {
+  local panel="$1"
+  tour_click_in "$panel" 180 366
+  tour_rest_pointer
+  sleep 0.3
+  tour_snap accelerating "${panel%% *}"
+  tour_wait tour_tunnel_routed || tour_fail "the acceleration did not route the game through ipsec0"
+  sleep 1
+  tour_snap accelerated "${panel%% *}"
+  echo "  routes of the acceleration: $(tour_ip -4 route show proto 75 | tr '\n' ';')"
+  tour_click_in "$panel" 180 366
+  local clicked step
+  clicked="$(date +%s%N)"
+  tour_rest_pointer
+  # A step stands for a second: each shot is taken 0.4 s into its step, whatever the shots
+  # before it took.
+  for step in 3 2 1; do
+    tour_sleep_until $((clicked + (3 - step) * 1000000000 + 400000000))
+    tour_snap "stopping-$step" "${panel%% *}"
+  done
+  tour_wait tour_tunnel_gone || tour_fail "the tunnel or a route of ours outlived the stop"
+  sleep 0.5
+  tour_snap stopped "${panel%% *}"
+}
+
 tour_run() {
   local build="$1" client="$2"
   tour_shots="$3"
@@ -154,6 +213,8 @@ tour_run() {
   tour_snap panel-and-drawer
 
   tour_game_library "$panel"
+  tour_speed_settings "$panel"
+  tour_acceleration "$panel"
 
   # The notification-area icon's menu, from a right click on the icon.
   xdotool mousemove "$tour_tray_x" "$tour_tray_y" click 3

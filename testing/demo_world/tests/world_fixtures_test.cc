@@ -18,12 +18,12 @@ class WorldFixturesTest : public ::testing::Test {
 
 TEST_F(WorldFixturesTest, NodesWithDottedAddressesOnly) {
   Write("nodes.xml",
-        "<servers><server><id>1</id><serverip>198.18.64.11</serverip><pingip>198.18.96.11</pingip></server>\n"
+        "<servers><server><id>1</id><servername>华东一区</servername><serverip>198.18.64.11</serverip><pingip>198.18.96.11</pingip></server>\n"
         "<server><id>2</id><serverip>node.example</serverip><pingip>198.18.96.12</pingip></server>\n"
         "<server><id>3</id><serverip>198.18.64.13</serverip></server>\n"
         "<server><id>4</id><serverip>198.18.64.14</serverip><pingip>198.18.96.14</pingip></server></servers>");
   EXPECT_EQ(ReadFixtureNodes(folder_.path()),
-            (std::vector<FixtureNode>{{"198.18.64.11", "198.18.96.11"}, {"198.18.64.14", "198.18.96.14"}}));
+            (std::vector<FixtureNode>{{"198.18.64.11", "198.18.96.11", "华东一区"}, {"198.18.64.14", "198.18.96.14", ""}}));
 }
 
 TEST_F(WorldFixturesTest, OneServerPerRangeAtItsFirstHostAddress) {

@@ -1,0 +1,213 @@
+// Acceleration end to end in the demo world: the signed-in user chooses a game whose routes
+// lie behind the world's strongSwan node and presses 一键加速; the client picks a node, its
+// engine dials IKEv2 twice and routes the game's ranges through the tunnel; 停止加速 counts
+// down and takes it all away. What the panel shows is read off the screen and compared with
+// the skin painted by the product's own renderer.
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <optional>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "client_demo_fixture.h"
+#include "demo_world/world_fixtures.h"
+#include "netns/programs.h"
+#include "skin_reference.h"
+#include "testing/reference_service.h"
+
+namespace {
+
+using namespace client_e2e;
+using Texts = std::map<std::string, std::string>;
+
+// Pages of the panel's tab layout "switch".
+constexpr int kReadyPage = 0, kAcceleratingPage = 2, kSuccessPage = 3, kStoppingPage = 6;
+// 一键加速 on the ready page; 加速成功, which stops, stands at the same place on the success page.
+constexpr Point kBeginSpeed{180, 366};
+// Where the pointer rests between clicks, beside every window, so no button shows hot.
+constexpr int kRestX = 1010, kRestY = 750;
+
+// The catalogue's first game in the world's fixtures, its ranges (games.xml) and the game server
+// the node holds in the first of them.
+const std::string kGame = Utf8(u8"星环远征");
+const std::vector<std::string> kGameRoutes = {"198.18.10.0/24", "198.18.11.0/24"};
+constexpr const char* kGameServer = "198.18.10.1";
+// The engine's mark on the routes it adds (the routing-protocol number).
+constexpr const char* kOwnRouteProtocol = "75";
+
+// kestro-tcp-knock's answers.
+enum Knock { kAccepted = 0, kRefused = 1, kUnreachable = 2, kSilent = 3 };
+
+class AccelerationDemoTest : public ClientDemoTest {
+ protected:
+  // Signs in, adds the catalogue's first game to my games and chooses it: the panel stands on
+  // its ready page with the game's name.
+  void SignInWithGameChosen() {
+    ASSERT_NO_FATAL_FAILURE(SignIn());
+    ASSERT_TRUE(PollUntil([&] { return !Login() && DockedDrawer(); })) << "the panel and its drawer did not come";
+    // The drawer stands out on the membership page first.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    ASSERT_NO_FATAL_FAILURE(ChooseFirstCatalogueGame());
+    ASSERT_NO_FATAL_FAILURE(RestPointer());
+    EXPECT_TRUE(PanelComesToShow(kReadyPage, "speedgame", {{"speedgame", kGame}}))
+        << "the ready page should show the chosen game " << kGame;
+  }
+
+  void RestPointer() { ASSERT_NO_FATAL_FAILURE(Xdotool({"mousemove", std::to_string(kRestX), std::to_string(kRestY)})); }
+
+  SkinPatch PanelPatch(int page, const std::string& name, const Texts& texts = {}) {
+    const std::optional<SkinPatch> patch = panelSkin_.Render("switch", page, name, texts);
+    EXPECT_TRUE(patch.has_value()) << "MainWnd.xml lacks " << name << " or page " << page;
+    return patch.value_or(SkinPatch{});
+  }
+
+  // True when the panel shows `patch` now.
+  bool PanelShows(const std::optional<XwdImage>& screen, const SkinPatch& patch) const {
+    const std::optional<TopWindow> panel = Panel();
+    return screen && panel && !patch.pixels.empty() && ScreenShows(*screen, *panel, patch);
+  }
+
+  // True once the panel shows control `name` as page `page` paints it with `texts`.
+  bool PanelComesToShow(int page, const std::string& name, const Texts& texts = {}, int rounds = kScreenPollRounds) {
+    const SkinPatch patch = PanelPatch(page, name, texts);
+    return PollUntil([&] { return PanelShows(Screenshot(), patch); }, rounds);
+  }
+
+  std::string Namespace() const {
+    std::string space;
+    std::ifstream(world_ + "/namespace") >> space;
+    return space;
+  }
+
+  // `ip -n NAMESPACE ARGUMENTS…` in the client's namespace: what it printed.
+  std::string IpInClient(std::vector<std::string> arguments) const {
+    arguments.insert(arguments.begin(), {"-n", Namespace()});
+    return testing_support::netns_programs::Run(testing_support::netns_programs::IpProgram(), arguments).output;
+  }
+
+  // The client's routes that carry the engine's mark, one a line.
+  std::string OwnRoutes() const { return IpInClient({"-4", "route", "show", "proto", kOwnRouteProtocol}); }
+  bool TunnelUp() const { return IpInClient({"-o", "link", "show"}).find(" ipsec0:") != std::string::npos; }
+
+  // How the game server answers a TCP connection from the client's namespace.
+  int KnockAtGameServer() const {
+    return RunToEnd({KESTRO_DEMO_WORLD, "--state", world_, "--run", KESTRO_TCP_KNOCK, kGameServer, "7001", "1500"}, {});
+  }
+
+  // The result reports the reference service recorded, one JSON object a line.
+  std::vector<std::string> Reports() const {
+    std::vector<std::string> reports;
+    for (const std::string& line : FileLines(world_ + "/reports.jsonl")) {
+      if (line.find("\"kind\":\"report\"") != std::string::npos) reports.push_back(line);
+    }
+    return reports;
+  }
+
+  // The screen's Status1 among every text the success page can show for `node`: its name,
+  // the latency the client measured ("%dms", 1 to 299, or "NoPing") and the tunnel mode.
+  std::optional<std::string> SuccessTextShown(const std::string& node, const std::string& mode) {
+    const std::optional<XwdImage> screen = Screenshot();
+    std::vector<std::string> latencies = {"NoPing"};
+    for (int ms = 1; ms < 300; ++ms) latencies.push_back(std::to_string(ms) + "ms");
+    for (const std::string& latency : latencies) {
+      const std::string text = node + "  " + latency + "  " + mode;
+      if (PanelShows(screen, PanelPatch(kSuccessPage, "Status1", {{"Status1", text}}))) return text;
+    }
+    return std::nullopt;
+  }
+
+  SkinReference panelSkin_{kSkinFolder, "MainWnd.xml"};
+};
+
+// One journey, since each step stands on the one before: the run from 一键加速 to the success
+// page, what it did to the client's network, its report, then 停止加速 and the countdown.
+TEST_F(AccelerationDemoTest, AccelerateThroughTheNodeThenStop) {
+  ASSERT_NO_FATAL_FAILURE(SignInWithGameChosen());
+  ASSERT_EQ(OwnRoutes(), "") << "no route of ours before the run";
+  ASSERT_FALSE(TunnelUp());
+  const int before = KnockAtGameServer();
+  EXPECT_TRUE(before == kUnreachable || before == kSilent) << "only the tunnel reaches the game server, answer " << before;
+
+  // 一键加速: the accelerating page while a node is chosen and dialed, then the success page.
+  const SkinPatch accelerating = PanelPatch(kAcceleratingPage, "Status", {{"Status", Utf8(u8"正在选择加速节点.....")}});
+  ASSERT_NO_FATAL_FAILURE(ClickAt(*Panel(), kBeginSpeed));
+  ASSERT_NO_FATAL_FAILURE(RestPointer());
+  EXPECT_TRUE(PollUntil([&] { return PanelShows(Screenshot(), accelerating); }, kScreenPollRounds))
+      << "一键加速 should show the accelerating page choosing a node";
+  ASSERT_TRUE(PanelComesToShow(kSuccessPage, "Stopspeed")) << "the run did not reach the success page";
+
+  // The service recorded the run's report: the account, the node dialed, the game, game
+  // acceleration over IPsec, login service off.
+  std::vector<std::string> reports;
+  ASSERT_TRUE(PollUntil([&] { return !(reports = Reports()).empty(); })) << "no report reached the service";
+  ASSERT_EQ(reports.size(), 1u);
+  const std::string& report = reports.front();
+  for (const std::string field : {"\"agent\":\"CommitData\"", "\"u\":\"demo@kestro.example\"", "\"gid\":\"1001\"",
+                                  "\"r\":\"local\"", "\"zid\":\"zid\"", "\"sm:\":\"1\"", "\"lm:\":\"ipsec\"",
+                                  "\"ls\":\"0\""}) {
+    EXPECT_NE(report.find(field), std::string::npos) << field << " missing from " << report;
+  }
+  std::smatch dialed;
+  ASSERT_TRUE(std::regex_search(report, dialed, std::regex("\"ip\":\"([0-9.]+)\""))) << report;
+  const auto nodes = demo_world::ReadFixtureNodes(testing_support::DefaultFixtures());
+  const auto node = std::find_if(nodes.begin(), nodes.end(),
+                                 [&](const demo_world::FixtureNode& n) { return n.serverAddress == dialed[1]; });
+  ASSERT_NE(node, nodes.end()) << "the report names a node the directory does not hold: " << dialed[1];
+
+  // The success page names that node, its latency and 模式一 (IKEv2).
+  const std::string mode = Utf8(u8"模式一");
+  EXPECT_TRUE(SuccessTextShown(node->name, mode).has_value())
+      << "Status1 should read \"" << node->name << "  NNms  " << mode << "\"";
+
+  // The game's ranges go through the tunnel, and the game server behind the node answers
+  // (no program listens there: the node's own stack resets the connection, through the tunnel).
+  const std::string routes = OwnRoutes();
+  for (const std::string& range : kGameRoutes) {
+    EXPECT_NE(routes.find(range + " dev ipsec0"), std::string::npos) << range << " not through ipsec0:\n" << routes;
+  }
+  EXPECT_EQ(KnockAtGameServer(), kRefused) << "the game server should answer through the tunnel";
+
+  // 停止加速 (the 加速成功 button): "正在停止加速 3 ....", "2", "1" a second apart on the
+  // stopping page, then the ready page.
+  std::vector<SkinPatch> steps;
+  for (const char* count : {"3", "2", "1"}) {
+    steps.push_back(PanelPatch(kStoppingPage, "stoping", {{"stoping", Utf8(u8"正在停止加速 ") + count + " ...."}}));
+  }
+  const SkinPatch ready = PanelPatch(kReadyPage, "Beginspeed");
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point start = Clock::now();
+  std::vector<std::optional<double>> seenMs(steps.size() + 1);
+  ASSERT_NO_FATAL_FAILURE(ClickAt(*Panel(), kBeginSpeed));
+  ASSERT_NO_FATAL_FAILURE(RestPointer());
+  std::vector<std::size_t> order;
+  PollUntil(
+      [&] {
+        const std::optional<XwdImage> screen = Screenshot();
+        const double now = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        for (std::size_t i = 0; i <= steps.size(); ++i) {
+          if (!seenMs[i] && PanelShows(screen, i < steps.size() ? steps[i] : ready)) {
+            seenMs[i] = now;
+            order.push_back(i);
+          }
+        }
+        return seenMs.back().has_value();
+      },
+      kScreenPollRounds);
+  EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 3})) << "the countdown 3, 2, 1, then the ready page";
+  if (seenMs[0] && seenMs[2]) {
+    EXPECT_GE(*seenMs[2] - *seenMs[0], 1500.0) << "the steps come a second apart";
+  }
+
+  // The tunnel and every route of ours are gone; the game server is out of reach again.
+  EXPECT_TRUE(PollUntil([&] { return OwnRoutes().empty() && !TunnelUp(); }))
+      << "after the stop, left: " << OwnRoutes() << (TunnelUp() ? " and ipsec0" : "");
+  const int after = KnockAtGameServer();
+  EXPECT_TRUE(after == kUnreachable || after == kSilent) << "the game server answered after the stop: " << after;
+}
+
+}  // namespace
