@@ -171,6 +171,7 @@ class Run {
     c_.panel.SetText(PanelLabel::Status1, SuccessText((*node_)[catalogue::kRowServerName],
                                                       (*node_)[catalogue::kRowLatencyText], tunnelMode));
     c_.panel.SelectPage(PanelPage::Success);
+    if (c_.liveMeter != nullptr) c_.liveMeter->Start(c_.panel, (*node_)[catalogue::kRowServerIp]);
     SubmitResultReport(c_.account, (*node_)[catalogue::kRowServerIp],
                        common::ReadNumber((*game_)[catalogue::kGid]), accelKind_, TunnelWord(tunnelMode),
                        loginService_);
@@ -201,6 +202,7 @@ void AccelerationRun(RunContext& context) { Run(context).Go(); }
 void StartAccelerationRun(RunContext context) {
   context.panel.SelectPage(PanelPage::Accelerating);
   context.engine.stopAcceleration();
+  if (context.liveMeter != nullptr) context.liveMeter->Stop();
   context.state.stopRequested = 0;
   std::thread([context = std::move(context)]() mutable { AccelerationRun(context); }).detach();
 }

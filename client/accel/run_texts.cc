@@ -38,6 +38,7 @@ const char* ControlName(PanelLabel label) {
     case PanelLabel::Status1: return "Status1";
     case PanelLabel::Status2: return "Status2";
     case PanelLabel::Stopping: return "stoping";
+    case PanelLabel::Live: return "liveping";
   }
   return "";
 }

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "accel/acceleration_run.h"
+#include "accel/live_meter.h"
 #include "engine/dialnet.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
@@ -12,6 +13,12 @@ namespace {
 
 constexpr std::uint32_t kCountdownStepMs = 1000;
 constexpr const char* kLogoFolder = "Skin\\TaskSkin\\gamelogo\\";
+
+// A stop ends the success page's measuring with the engine's run.
+void StopEngine(EngineStop stop) {
+  ProcessLiveMeter().Stop();
+  stop();
+}
 
 }  // namespace
 
@@ -51,7 +58,7 @@ void CountdownWorker(RunPanel& panel, pages::ClientState& state) {
 void ConfirmedStopWorker(RunPanel& panel, pages::ClientState& state, const catalogue::GameCatalogue& games,
                          EngineStop stop) {
   RefreshGameImages(panel, games, state.CurrentGame(), false);
-  stop();
+  StopEngine(stop);
   CountdownWorker(panel, state);
   stop();
 }
@@ -59,14 +66,14 @@ void ConfirmedStopWorker(RunPanel& panel, pages::ClientState& state, const catal
 void StopFromSuccessPage(RunPanel& panel, pages::ClientState& state, const catalogue::GameCatalogue& games,
                          EngineStop stop) {
   RefreshGameImages(panel, games, state.CurrentGame(), true);
-  stop();
+  StopEngine(stop);
   std::thread(CountdownWorker, std::ref(panel), std::ref(state)).detach();
 }
 
 void RetryFromFailurePage(RunPanel& panel, pages::ClientState& state, const catalogue::GameCatalogue& games,
                           EngineStop stop) {
   RefreshGameImages(panel, games, state.CurrentGame(), false);
-  stop();
+  StopEngine(stop);
   state.stopRequested = 1;
   panel.SelectPage(PanelPage::Ready);
 }

@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "accel/live_meter.h"
 #include "pages/drawer_dialog.h"
 #include "pages/drawer_marks.h"
 #include "pages/second_dialog.h"
@@ -66,6 +67,8 @@ void ClosePanels() {
   CDrawerDialog* drawer = currentDrawer;
   if (drawer == nullptr) return;
   if (CSecondDialog* panel = drawer->MainPanel()) {
+    // The success page's measuring shows on this panel: it ends before the panel goes.
+    accel::ProcessLiveMeter().Stop();
     panel->StopSlides();
     panel->Close(1);
   }

@@ -1,5 +1,6 @@
 // The acceleration run against the engine library, with the scripted dialer playing the
 // node: its outcomes, its fallback orders and how it ends.
+#include <atomic>
 #include <thread>
 
 #include "accel/acceleration_run.h"
@@ -56,8 +57,14 @@ TEST_F(RunTest, ASuccessIsDialedAgainWithItsKindRoutedShownAndReported) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     RecordingPanel panel;
+    std::atomic<std::uint32_t> echoed{0};
+    accel::LiveMeter meter([&](std::uint32_t address, std::string_view, std::uint32_t) {
+      echoed = address;
+      return platform::icmp::EchoReply{platform::icmp::kSuccess, 9, {}};
+    });
     StartOver();
     accel::RunContext context = ContextFor(panel);
+    context.liveMeter = &meter;
     WriteScript(kNodeA, testing_support::ConnectScript("ktun1", "198.19.9.2", 10, true));
     state_.modeIndex = c.modeIndex;
     state_.SetCurrentGame(c.game);
@@ -80,6 +87,9 @@ TEST_F(RunTest, ASuccessIsDialedAgainWithItsKindRoutedShownAndReported) {
     if (c.accelKind == 1 && std::string(c.game) == "星环远征") {
       EXPECT_TRUE(HasRoute("198.18.10.0")) << "the game's own range goes through the tunnel";
     }
+    EXPECT_TRUE(engine_test::WaitUntil([&] { return panel.Text(PanelLabel::Live) == "延迟 9ms  丢包 0%"; }))
+        << "the success page measures the node";
+    EXPECT_EQ(echoed, platform::iphelper::FromDotted(kNodeA));
   }
   EXPECT_EQ(nodes_.TriedNodeNames(), Entries{"华东电信一区"}) << "each fresh start empties the names";
 }

@@ -48,9 +48,12 @@ class RunTest : public ::testing::Test {
   // (mode + 1: "1" is IKEv2, "2" L2TP, "3" PPTP).
   static std::vector<std::string> StartedModes();
 
-  // The run's context showing on `panel`.
+  // The run's context showing on `panel`, without the success page's measuring (a test of
+  // it gives the run a meter of its own, which ends before its panel).
   accel::RunContext ContextFor(RecordingPanel& panel) {
-    return accel::RunContext{state_, kGames, nodes_, kAccount, "demo1234", settings_, panel};
+    accel::RunContext context{state_, kGames, nodes_, kAccount, "demo1234", settings_, panel};
+    context.liveMeter = nullptr;
+    return context;
   }
 
   static const catalogue::GameCatalogue kGames;

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include "accel/live_meter.h"
 #include "catalogue/process_catalogue.h"
 #include "core/window_refs.h"
 #include "pages/accel_buttons.h"
@@ -52,6 +53,14 @@ std::intptr_t Stop() {
   return 0;
 }
 
+// The node as the success page's meter sees it: the first echo of a measuring comes back
+// after 23 ms, every later one is lost.
+std::atomic<int> echoes{0};
+platform::icmp::EchoReply Echo(std::uint32_t, std::string_view, std::uint32_t) {
+  if (echoes++ == 0) return {platform::icmp::kSuccess, 23, {}};
+  return {platform::icmp::kTimedOut, 0, {}};
+}
+
 using HomeFrame = pages_test::RecordingHomeFrame;
 
 const catalogue::GameCatalogue kGames = {
@@ -63,6 +72,7 @@ class AccelPagesTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     pages::accel_buttons::SetPanelEngine({Smart, Game, AddRouting, Stop});
+    accel::ProcessLiveMeter().SetEcho(Echo);
   }
 
   void SetUp() override {
@@ -215,6 +225,41 @@ TEST_F(AccelPagesTest, StopOnTheSuccessPageCountsDownToTheReadyPage) {
   EXPECT_EQ(pages::TheClientState().stopRequested, 1);
   for (const char* image : {"gameico", "gameico3", "gameico5"}) {
     EXPECT_EQ(driver::Property(PanelControl(image), "bkimage"), "file='TaskSkin\\gameico.png'") << image;
+  }
+}
+
+// The run starts the measuring as it shows the success page; the label beside "Status1"
+// follows the echoes until a stop empties and hides it for good.
+TEST_F(AccelPagesTest, TheSuccessPageShowsTheNodesLiveLatencyAndLossUntilAStop) {
+  testing_support::ReferenceService service;
+  catalogue::SetNodeAccount({"demo@kestro.example", "demo1234"});
+  // 切换节点 starts a run that finds no node for this game.
+  const struct {
+    const char* control;
+    int pageAfter;
+  } cases[] = {{"Stopspeed", CSecondDialog::kChosenGamePage}, {"changspeed", CSecondDialog::kFailurePage}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.control);
+    ShowChosenGame("孤岛");
+    panel_->SetText(accel::PanelLabel::Status1, accel::SuccessText("华东电信一区", "23ms", "0"));
+    panel_->SelectPage(CSecondDialog::kSuccessPage);
+    ui::Control& live = PanelControl("liveping");
+    EXPECT_FALSE(live.IsVisible()) << "nothing measured yet";
+    echoes = 0;
+    accel::ProcessLiveMeter().Start(*panel_, "198.18.64.1");
+    const Texts seen = TextsUntil(live, [&] { return live.Text().find("丢包 50%") != std::string::npos; });
+    EXPECT_EQ(seen, (Texts{"延迟 23ms  丢包 0%", "延迟 超时  丢包 50%"}));
+    EXPECT_TRUE(live.IsVisible());
+    if (c.pageAfter == CSecondDialog::kChosenGamePage) Shoot(*panel_, "success_page_live");
+
+    ASSERT_TRUE(driver::Click(PanelControl(c.control)));
+    EXPECT_EQ(live.Text(), "");
+    EXPECT_FALSE(live.IsVisible());
+    const int echoesAtStop = echoes;
+    RunUntil([] { return false; }, static_cast<std::uint32_t>(3 * accel::kLivePeriodMs * platform::clock::TimeScale()));
+    EXPECT_EQ(live.Text(), "") << "no figure after the stop";
+    EXPECT_LE(echoes, echoesAtStop + 1) << "at most the echo already on its way";
+    EXPECT_TRUE(RunUntil([&] { return panel_->CurrentPage() == c.pageAfter; }));
   }
 }
 

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "pages/client_state.h"
+#include "accel/live_meter.h"
 #include "accel/run_panel.h"
 #include "catalogue/node_lists.h"
 #include "catalogue/records.h"
@@ -74,6 +75,8 @@ struct RunContext {
   const core::UserSettings& settings;
   RunPanel& panel;
   EngineExports engine = DialnetExports();
+  // Measures the node on the success page; none: the run measures nothing.
+  LiveMeter* liveMeter = &ProcessLiveMeter();
 };
 
 // The run's thread body. The caller has stopped the engine, selected the accelerating
@@ -83,7 +86,7 @@ struct RunContext {
 void AccelerationRun(RunContext& context);
 
 // The start button and the change-node control: selects the accelerating page, stops the
-// engine's earlier run, clears stopRequested and starts the run on a detached thread, which
+// engine's earlier run and its measuring, clears stopRequested and starts the run on a detached thread, which
 // keeps `context`. What it refers to lives as long as the process.
 void StartAccelerationRun(RunContext context);
 

@@ -14,6 +14,7 @@ enum class PanelLabel {
   Status1,   // "Status1": the success page's text
   Status2,   // "Status2": the failure page's text
   Stopping,  // "stoping": the stopping page's countdown
+  Live,      // "liveping": the success page's live latency and loss (live_meter.h)
 };
 
 // Pages of the main panel's tab layout "switch", by their index.

@@ -1,6 +1,7 @@
 // Ending an acceleration from the main panel: the countdown worker that walks the stopping
 // page back to the ready page, the confirmed-stop worker of the stop confirmation box, and
-// the panel's controls that stop the engine. The engine's half is always its export
+// the panel's controls that stop the engine. Each stop also ends the success page's
+// measuring of the node (ProcessLiveMeter). The engine's half is always its export
 // StopAcceleration, which returns at once; its teardown is not awaited.
 #pragma once
 
