@@ -96,7 +96,9 @@ class AccelerationDemoTest : public ClientDemoTest {
 
   // How the game server answers a TCP connection from the client's namespace.
   int KnockAtGameServer() const {
-    return RunToEnd({KESTRO_DEMO_WORLD, "--state", world_, "--run", KESTRO_TCP_KNOCK, kGameServer, "7001", "1500"}, {});
+    return testing_support::RunToEnd({KESTRO_DEMO_WORLD, "--state", world_, "--run", KESTRO_TCP_KNOCK, kGameServer,
+                                      "7001", "1500"})
+        .ShellStatus();
   }
 
   // The result reports the reference service recorded, one JSON object a line.

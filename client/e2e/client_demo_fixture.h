@@ -4,10 +4,6 @@
 // Skipped with the reason where root, namespaces, strongSwan or Xvfb are missing.
 #pragma once
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -20,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/child_process.h"
 #include "testing/files.h"
 #include "tests/xvfb_fixture.h"
 #include "skin_spots.h"
@@ -69,7 +66,10 @@ class ClientDemoTest : public XvfbTest {
     ASSERT_NO_FATAL_FAILURE(XvfbTest::SetUp());
     if (IsSkipped()) return;
     const std::string area = folder_.File("area.txt");
-    others_.push_back(Start({KESTRO_TRAY_HOST, area}, OnDisplay()));
+    testing_support::ChildProcess::Options onDisplay;
+    onDisplay.environment = OnDisplay();
+    tray_ = testing_support::ChildProcess({KESTRO_TRAY_HOST, area}, onDisplay);
+    ASSERT_TRUE(tray_.started()) << tray_.error();
     ASSERT_TRUE(PollUntil([&] { return FileHasLine(area, "ready"); })) << "the notification area did not start";
     ASSERT_NO_FATAL_FAILURE(StartWorld());
     if (IsSkipped()) return;
@@ -77,9 +77,13 @@ class ClientDemoTest : public XvfbTest {
     ASSERT_TRUE(windows_->connected());
   }
 
-  // The display goes with the fixture's X server.
+  // The client goes first, then the world takes its namespaces down; the display goes with
+  // the fixture's X server.
   void TearDown() override {
     windows_.reset();
+    if (client_.started()) client_.Terminate();
+    if (world_process_.started()) world_process_.Terminate();
+    if (tray_.started()) tray_.Terminate();
     XvfbTest::TearDown();
   }
 
@@ -87,54 +91,49 @@ class ClientDemoTest : public XvfbTest {
   // the test, with the world's reason, where this host cannot make it.
   void StartWorld() {
     const std::string state = folder_.File("world");
-    ASSERT_EQ(::mkdir(state.c_str(), 0700), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      const int out = ::open((state + ".out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      const int err = ::open((state + ".err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(127);
-      ::execl(KESTRO_DEMO_WORLD, KESTRO_DEMO_WORLD, "--state", state.c_str(), nullptr);
-      ::_exit(127);
-    }
-    ASSERT_GT(pid, 0);
-    std::optional<int> ended;
+    ASSERT_TRUE(std::filesystem::create_directory(state));
+    testing_support::ChildProcess::Options output;
+    output.stdoutPath = state + ".out";
+    output.stderrPath = state + ".err";
+    world_process_ = testing_support::ChildProcess({KESTRO_DEMO_WORLD, "--state", state}, output);
+    ASSERT_TRUE(world_process_.started()) << world_process_.error();
+    std::optional<testing_support::ChildEnd> ended;
     const bool up = PollUntil([&] {
-      int status = 0;
-      if (::waitpid(pid, &status, WNOHANG) == pid) ended = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+      ended = world_process_.Poll();
       return ended || LinesStartingWith(FileLines(state + ".out"), "ready ") > 0;
     });
     const std::string why = testing_support::ReadFileBytes(state + ".err");
-    if (ended == 77) GTEST_SKIP() << why;
-    ASSERT_FALSE(ended) << "the demo world ended with status " << *ended << ": " << why;
+    if (ended && ended->ExitedWith(77)) GTEST_SKIP() << why;
+    ASSERT_FALSE(ended) << "the demo world " << ended->Describe() << ": " << why;
     ASSERT_TRUE(up) << "the demo world did not come up: " << why;
-    others_.push_back(pid);
     world_ = state;
   }
 
   // Starts Kestro inside the world's client namespace on the display.
-  pid_t StartClient() {
+  testing_support::ChildProcess StartClient() {
     const std::string suppressions = folder_.File("leaks.supp");
     std::ofstream(suppressions) << "leak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libgtk-3.so\n"
                                    "leak:libgdk-3.so\nleak:libdbus-1.so\nleak:libatk-bridge-2.0.so\n"
                                    "leak:libfontconfig.so\nleak:libpango-1.0.so\n";
-    auto environment = OnDisplay();
-    environment.emplace_back("KESTRO_UI", "gtk");
-    environment.emplace_back("LSAN_OPTIONS", "suppressions=" + suppressions);
-    return Start({KESTRO_DEMO_WORLD, "--state", world_, "--run", KESTRO_CLIENT}, environment);
+    testing_support::ChildProcess::Options options;
+    options.environment = OnDisplay();
+    options.environment.emplace_back("KESTRO_UI", "gtk");
+    options.environment.emplace_back("LSAN_OPTIONS", "suppressions=" + suppressions);
+    return testing_support::ChildProcess({KESTRO_DEMO_WORLD, "--state", world_, "--run", KESTRO_CLIENT}, options);
   }
 
   // Starts the client and signs in with the demo account as a person would, once the form is
-  // usable; the panel then comes (child_ is the client).
+  // usable; the panel then comes (client_ is the client).
   void SignIn() {
-    child_ = StartClient();
-    ASSERT_GT(child_, 0);
+    client_ = StartClient();
+    ASSERT_TRUE(client_.started()) << client_.error();
 
     // The login window, by its exact title.
     std::optional<TopWindow> login;
     std::string ended;
     ASSERT_TRUE(PollUntil([&] { return (login = Login()).has_value() || !(ended = ClientEnded()).empty(); }) && login)
         << "no window titled exactly \"" << kLoginTitle << "\" appeared; "
-        << (ended.empty() ? "the client (pid " + std::to_string(child_) + ") still runs" : ended)
+        << (ended.empty() ? "the client (pid " + std::to_string(client_.pid()) + ") still runs" : ended)
         << "; the display's windows:" << DescribeWindows();
 
     // The form is usable once the update check has ended: 登录 is drawn enabled (the page
@@ -168,7 +167,7 @@ class ClientDemoTest : public XvfbTest {
     ASSERT_NO_FATAL_FAILURE(ClickAt(*Panel(), kFirstTile));
   }
 
-  std::vector<TopWindow> Shown() const { return windows_->ViewableOf(child_); }
+  std::vector<TopWindow> Shown() const { return windows_->ViewableOf(client_.pid()); }
 
   // The client's viewable window of about `width` x `height` (a shadow may widen it), or
   // one titled `title` when that is given.
@@ -234,7 +233,7 @@ class ClientDemoTest : public XvfbTest {
     for (const TopWindow& window : windows_->All()) {
       const bool old = std::any_of(earlier.begin(), earlier.end(), [&](const TopWindow& e) { return e.id == window.id; });
       const bool menu = window.width == kMenuWidth && window.height == kMenuHeight;
-      if (window.pid == child_ && !old && !menu) made.push_back(window);
+      if (window.pid == client_.pid() && !old && !menu) made.push_back(window);
     }
     return made;
   }
@@ -265,13 +264,10 @@ class ClientDemoTest : public XvfbTest {
     return drawer && ColourAt(*drawer, spot) == colour;
   }
 
-  // How the client ended, once it has ended by itself (it is then reaped); empty while it runs.
+  // How the client ended, once it has ended by itself; empty while it runs.
   std::string ClientEnded() {
-    int status = 0;
-    if (child_ <= 0 || ::waitpid(child_, &status, WNOHANG) != child_) return {};
-    child_ = -1;
-    if (WIFSIGNALED(status)) return "the client was ended by signal " + std::to_string(WTERMSIG(status));
-    return "the client ended with status " + std::to_string(WEXITSTATUS(status));
+    const std::optional<testing_support::ChildEnd> end = client_.Poll();
+    return end ? "the client " + end->Describe() : std::string();
   }
 
   // The display's top-level windows (owner, name, place, whether shown), for failure messages.
@@ -285,11 +281,10 @@ class ClientDemoTest : public XvfbTest {
     return text;
   }
 
-  // True once process `pid` has ended by itself with status 0.
-  static bool EndsWithStatusZero(pid_t pid) {
-    int status = -1;
-    return PollUntil([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }) && WIFEXITED(status) &&
-           WEXITSTATUS(status) == 0;
+  // True once `program` has ended by itself with status 0.
+  static bool EndsWithStatusZero(testing_support::ChildProcess& program) {
+    const std::optional<testing_support::ChildEnd> end = program.WaitFor(kPollRounds * static_cast<int>(kPollStep.count()));
+    return end && end->ExitedWith(0);
   }
 
   // A spot of a drawer page and the colour the skin paints there: inside the membership page's
@@ -316,6 +311,9 @@ class ClientDemoTest : public XvfbTest {
 
   const std::string kSkinFolder = std::filesystem::path(KESTRO_CLIENT).parent_path() / "Skin";
   std::string world_;
+  testing_support::ChildProcess tray_;
+  testing_support::ChildProcess world_process_;
+  testing_support::ChildProcess client_;
   std::optional<client_e2e::TopWindows> windows_;
 };
 

@@ -1,8 +1,6 @@
 // The client program end to end in the demo world: one journey, since each step stands on the
 // one before: sign in, the panel and its drawer, dragging, the drawer's pages, a second start,
 // switching user, and the exit.
-#include <sys/wait.h>
-
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,15 +73,13 @@ TEST_F(ClientDemoTest, SignInPanelAndDrawerSecondStartSwitchUserAndExit) {
   // front: raise the notification area's strip over everything first.
   const std::vector<TopWindow> all = windows_->All();
   const auto strip = std::find_if(all.begin(), all.end(),
-                                  [&](const TopWindow& w) { return w.viewable && w.pid != child_ && w.x == 600; });
+                                  [&](const TopWindow& w) { return w.viewable && w.pid != client_.pid() && w.x == 600; });
   if (strip != all.end()) {
     ASSERT_NO_FATAL_FAILURE(Xdotool({"windowraise", std::to_string(strip->id)}));
   }
-  const pid_t second = StartClient();
-  ASSERT_GT(second, 0);
-  int status = 0;
-  EXPECT_TRUE(PollUntil([&] { return ::waitpid(second, &status, WNOHANG) == second; }))
-      << "the second start should end by itself";
+  testing_support::ChildProcess second = StartClient();
+  ASSERT_TRUE(second.started()) << second.error();
+  EXPECT_TRUE(PollUntil([&] { return second.Poll().has_value(); })) << "the second start should end by itself";
   // The panel comes above every other program's window; the client's own announcement, which
   // rises by itself a few seconds after the sign-in, may stand above it.
   EXPECT_TRUE(PollUntil([&] {
@@ -91,7 +87,7 @@ TEST_F(ClientDemoTest, SignInPanelAndDrawerSecondStartSwitchUserAndExit) {
     const std::optional<TopWindow> panel = Panel();
     const auto at = std::find_if(stack.begin(), stack.end(), [&](const TopWindow& w) { return panel && w.id == panel->id; });
     return at != stack.end() &&
-           std::none_of(at, stack.end(), [&](const TopWindow& w) { return w.viewable && w.pid != child_; });
+           std::none_of(at, stack.end(), [&](const TopWindow& w) { return w.viewable && w.pid != client_.pid(); });
   })) << "the first instance's panel should come to the front; the display's windows, bottom to top:"
        << DescribeWindows();
 
@@ -123,8 +119,7 @@ TEST_F(ClientDemoTest, SignInPanelAndDrawerSecondStartSwitchUserAndExit) {
   menu = OpenTrayMenu();
   ASSERT_TRUE(menu.has_value()) << "the notification-area menu did not open again";
   ASSERT_NO_FATAL_FAILURE(ClickAt(*menu, kExitItem));
-  EXPECT_TRUE(EndsWithStatusZero(child_)) << "退出 should end the client with status 0";
-  child_ = -1;
+  EXPECT_TRUE(EndsWithStatusZero(client_)) << "退出 should end the client with status 0";
 }
 
 }  // namespace
