@@ -267,6 +267,7 @@ void RebuildGameGrid(CSecondDialog& panel, bool reload) {
     PlaceTiles(panel, *list, std::move(tiles));
     if (screenOne) LayOutPageDots(panel);
   }
+  panel.WakeHoverPoller();
   // Rewriting the settings file costs more than the whole layout: only a changed list is.
   if (screenOne) {
     const std::string stored = ToStored(TheUserGameList());

@@ -1,6 +1,8 @@
-// The hover feedback of the game grid: a worker looks at the tiles every 5 ms, gives the tile
-// under the pointer its highlight and delete button and takes them away once the pointer has
-// left both; it also words the stop button by whether the pointer is over it.
+// The hover feedback of the game grid: a worker looks at the tiles 5 ms after the panel's hover
+// state may have changed (CSecondDialog::WakeHoverPoller), gives the tile under the pointer its
+// highlight and delete button and takes them away once the pointer has left both; it also
+// words the stop button by whether the pointer is over it. A panel left alone costs no wake-up
+// and no tree lock.
 #include <string>
 
 #include "pages/game_list.h"
@@ -8,6 +10,7 @@
 #include "pages/library_page.h"
 #include "pages/second_dialog.h"
 #include "platform/clock.h"
+#include "platform/sync.h"
 #include "ui/button.h"
 
 namespace pages::library {
@@ -46,10 +49,13 @@ void HoverSweep::Run(CSecondDialog& panel) {
 void StartHoverPoller(CSecondDialog& panel) {
   panel.HoverWorkers().Start([&panel] {
     HoverSweep sweep;
-    while (!panel.HoverWorkers().Stopped()) {
+    // The first sweep words the stop button; every later one follows a wake. Wakes that come
+    // while it sleeps its 5 ms make one sweep.
+    do {
       platform::clock::Sleep(kPollMs);
+      if (panel.HoverWorkers().Stopped()) break;
       sweep.Run(panel);
-    }
+    } while (panel.HoverWake().Wait() == platform::sync::kWaitSignalled && !panel.HoverWorkers().Stopped());
   });
 }
 

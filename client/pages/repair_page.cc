@@ -75,7 +75,10 @@ void EnableRoots(CDrawerDialog& drawer, bool enabled) {
 }
 
 void SetHoverPolling(CDrawerDialog& drawer, bool on) {
-  if (CSecondDialog* panel = drawer.MainPanel()) panel->hoverPolling = on ? 1 : 0;
+  if (CSecondDialog* panel = drawer.MainPanel()) {
+    panel->hoverPolling = on ? 1 : 0;
+    panel->WakeHoverPoller();
+  }
 }
 
 // Started one after the other, hidden, without waiting: their results are not shown.

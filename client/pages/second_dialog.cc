@@ -66,6 +66,8 @@ CSecondDialog::~CSecondDialog() { StopSlides(); }
 
 void CSecondDialog::StopSlides() {
   workers_.StopAndWait();
+  hoverWorkers_.Stop();
+  WakeHoverPoller();
   hoverWorkers_.StopAndWait();
 }
 
@@ -88,6 +90,7 @@ void CSecondDialog::InitWindow() {
 
 void CSecondDialog::SelectPage(int page) {
   if (switch_ != nullptr) switch_->SelectItem(page);
+  WakeHoverPoller();
 }
 
 int CSecondDialog::CurrentPage() const { return switch_ != nullptr ? switch_->CurrentSel() : -1; }
@@ -95,7 +98,10 @@ int CSecondDialog::CurrentPage() const { return switch_ != nullptr ? switch_->Cu
 std::intptr_t CSecondDialog::HandleMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
   Dock();
   if (message == kDockMessage) return 0;
-  return SkinnedDialog::HandleMessage(message, wParam, lParam);
+  const std::intptr_t answer = SkinnedDialog::HandleMessage(message, wParam, lParam);
+  // Pointer input is what moves the hover from control to control.
+  if (message >= ui::msg::kMouseMove && message <= ui::msg::kMouseWheel) WakeHoverPoller();
+  return answer;
 }
 
 void CSecondDialog::Dock() {

@@ -32,6 +32,11 @@ bool SlideWorkers::Idle() const {
   return running_ == 0;
 }
 
+void SlideWorkers::Stop() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  stopped_ = true;
+}
+
 void SlideWorkers::StopAndWait() {
   std::unique_lock<std::mutex> lock(mutex_);
   stopped_ = true;

@@ -20,8 +20,9 @@ namespace pages::library {
 void FillHotGames(CDrawerDialog& drawer);
 // The main panel's first layout: the user's game list and the selected game.
 void LoadUserGames(CSecondDialog& panel);
-// The main panel's first layout: the worker that follows the pointer over the grid, every
-// 5 ms until the panel stops its workers (hover_poller.h).
+// The main panel's first layout: the worker that follows the pointer over the grid, 5 ms
+// after each wake of the panel's hover poller, until the panel stops its workers
+// (hover_poller.h).
 void StartHoverPoller(CSecondDialog& panel);
 // Lays the grid of my games out again. With `reload` it reads the stored list and lays it
 // out as it reads (no fixed tiles, no dots); without, it lays out screen `pageNumber` from

@@ -18,6 +18,7 @@
 #include "accel/run_panel.h"
 #include "pages/skinned_dialog.h"
 #include "pages/slide_workers.h"
+#include "platform/sync.h"
 #include "ui/container.h"
 
 namespace ui {
@@ -79,6 +80,11 @@ class CSecondDialog : public SkinnedDialog, public accel::RunPanel {
   void StopSlides();
   // The hover poller's thread (the game library starts it).
   SlideWorkers& HoverWorkers() { return hoverWorkers_; }
+  // The hover state of the panel's controls may have changed (pointer input reached the
+  // panel, the grid or the page changed, `hoverPolling` was set): the hover poller looks
+  // again. Between these it sleeps instead of sweeping every 5 ms. Any thread.
+  void WakeHoverPoller() { hoverWake_.Set(); }
+  platform::sync::AutoResetEvent& HoverWake() { return hoverWake_; }
   // True when no slide runs or waits to run. Any thread.
   bool SlidesIdle() const { return workers_.Idle(); }
 
@@ -131,6 +137,7 @@ class CSecondDialog : public SkinnedDialog, public accel::RunPanel {
   std::unordered_map<const ui::Control*, ClickAction> clickActions_;
   SlideWorkers workers_;
   SlideWorkers hoverWorkers_;
+  platform::sync::AutoResetEvent hoverWake_;
 };
 
 }  // namespace pages

@@ -22,6 +22,8 @@ class SlideWorkers {
   bool Stopped() const;
   // True when no worker runs. Any thread.
   bool Idle() const;
+  // Stops new workers and asks the running ones to end, without waiting. Any thread.
+  void Stop();
   // Stops new workers, waits for the running ones to end. Not from a worker.
   void StopAndWait();
 
