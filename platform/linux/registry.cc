@@ -132,6 +132,15 @@ long DeleteValue(Hive hive, std::string_view key, std::string_view name) {
   });
 }
 
+// A write puts a new file in place with a rename: its inode differs from the replaced one's,
+// and the change time tells apart an inode number used again.
+Version VersionOf(Hive hive) {
+  struct stat st {};
+  if (::stat(Locate(hive).path.c_str(), &st) != 0) return {};
+  return {static_cast<std::uint64_t>(st.st_ino), static_cast<std::uint64_t>(st.st_size),
+          static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
+}
+
 std::vector<std::string> Subkeys(Hive hive, std::string_view key) {
   std::vector<std::string> names;
   Read(hive, [&](const RegistryHive& document) {

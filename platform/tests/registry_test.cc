@@ -343,3 +343,36 @@ TEST_F(RegistryTest, ConcurrentWritersInThreadsAndProcessesLoseNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A watcher reads a value again only when the hive's version moved: every write must move
+// it, even one that leaves the file as long as before within one tick of the file clock.
+TEST_F(RegistryTest, EveryWriteMovesTheHivesVersionAndNothingElseDoes) {
+  EXPECT_EQ(registry::VersionOf(kMachine), registry::Version{}) << "no hive yet";
+  ASSERT_EQ(registry::WriteString(kMachine, kUninstall, "open", "0"), registry::kSuccess);
+  registry::Version last = registry::VersionOf(kMachine);
+  EXPECT_NE(last, registry::Version{});
+  for (int write = 1; write <= 50; ++write) {
+    SCOPED_TRACE(write);
+    ASSERT_EQ(registry::WriteString(kMachine, kUninstall, "open", write % 2 ? "1" : "0"), registry::kSuccess);
+    const registry::Version now = registry::VersionOf(kMachine);
+    EXPECT_NE(now, last);
+    last = now;
+  }
+  ASSERT_EQ(registry::WriteDword(kMachine, kUninstall, "n", 1), registry::kSuccess);
+  EXPECT_NE(registry::VersionOf(kMachine), last);
+  last = registry::VersionOf(kMachine);
+
+  // Reading, a delete that finds nothing, and the other hive leave it where it was.
+  EXPECT_EQ(StringAt(kMachine, kUninstall, "open"), "0");
+  EXPECT_TRUE(registry::KeyExists(kMachine, kUninstall));
+  registry::Subkeys(kMachine, "SOFTWARE");
+  EXPECT_EQ(registry::DeleteValue(kMachine, kUninstall, "missing"), registry::kNotFound);
+  ASSERT_EQ(registry::WriteString(kUser, "k", "v", "1"), registry::kSuccess);
+  EXPECT_EQ(registry::VersionOf(kMachine), last);
+  ASSERT_EQ(registry::DeleteValue(kMachine, kUninstall, "n"), registry::kSuccess);
+  EXPECT_NE(registry::VersionOf(kMachine), last);
+}
+
+}  // namespace

@@ -59,4 +59,13 @@ bool TakeRestoreRequest() {
   return true;
 }
 
+bool RestoreRequestWatch::Take() {
+  // The version is taken before the read: a write between the two shows at the next look.
+  const platform::registry::Version now = platform::registry::VersionOf(platform::registry::Hive::LocalMachine);
+  if (seen_ == now && ++looksSinceRead_ < kFullReadEvery) return false;
+  seen_ = now;
+  looksSinceRead_ = 0;
+  return TakeRestoreRequest();
+}
+
 }  // namespace core

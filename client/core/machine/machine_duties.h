@@ -2,7 +2,10 @@
 // (once per machine), the node CA certificate, and the restore requests of later starts.
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "platform/registry.h"
 
 namespace core {
 
@@ -24,5 +27,20 @@ std::uint64_t RequestRestoreOfRunningInstance();
 
 // Reads and resets the restore request; true when one was pending.
 bool TakeRestoreRequest();
+
+// The restore thread's look at the request every 50 ms: it reads the registry only when the
+// machine hive changed since the last look (and once every `kFullReadEvery` looks, so that no
+// change can hide), so a look costs a file status. One thread.
+class RestoreRequestWatch {
+ public:
+  static constexpr int kFullReadEvery = 20;
+
+  // As TakeRestoreRequest.
+  bool Take();
+
+ private:
+  std::optional<platform::registry::Version> seen_;
+  int looksSinceRead_ = 0;
+};
 
 }  // namespace core

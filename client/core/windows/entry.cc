@@ -57,8 +57,9 @@ void RestoreWindows() {
 
 void CertificateAndRestore(std::string installDirectory) {
   AddNodeCertificate(installDirectory);
+  RestoreRequestWatch requests;
   while (!ending) {
-    if (TakeRestoreRequest()) RestoreWindows();
+    if (requests.Take()) RestoreWindows();
     platform::clock::Sleep(kRestorePollMs);
   }
 }

@@ -39,4 +39,16 @@ long DeleteValue(Hive hive, std::string_view key, std::string_view name);
 // The names of the key's direct subkeys, in the order they were created.
 std::vector<std::string> Subkeys(Hive hive, std::string_view key);
 
+// What tells one state of a hive from the next, for a thread that watches a value: it reads
+// the value again only when the version moved. Every write, by any thread or process, gives
+// a new version; two versions are only ever compared. All zero while the hive does not exist.
+// Costs a file status, not a read.
+struct Version {
+  std::uint64_t file = 0;
+  std::uint64_t size = 0;
+  std::int64_t changedNanoseconds = 0;
+  bool operator==(const Version&) const = default;
+};
+Version VersionOf(Hive hive);
+
 }  // namespace platform::registry
