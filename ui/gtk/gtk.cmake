@@ -31,6 +31,8 @@ kestro_test(ui_gtk_tests
           ${CMAKE_CURRENT_LIST_DIR}/tests/gtk_e2e_test.cc
           ${CMAKE_CURRENT_LIST_DIR}/tests/gtk_tray_e2e_test.cc
           ${CMAKE_CURRENT_LIST_DIR}/tests/gtk_surfaces_e2e_test.cc
+          ${CMAKE_CURRENT_LIST_DIR}/tests/gtk_scroll_e2e_test.cc
+          ${CMAKE_CURRENT_LIST_DIR}/tests/gtk_folder_e2e_test.cc
           ${CMAKE_CURRENT_LIST_DIR}/tests/xwd_image.cc
           ${CMAKE_CURRENT_LIST_DIR}/tests/x_clipboard.cc
   LIBS kestro_ui_gtk kestro_testing PkgConfig::KESTRO_GTK)

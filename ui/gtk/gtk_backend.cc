@@ -124,6 +124,8 @@ class GtkBackend : public Backend {
                                                       GTK_RESPONSE_ACCEPT, nullptr);
       gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
       gtk_window_set_keep_above(GTK_WINDOW(dialog), TRUE);
+      // Opened on its recent files, the picker takes no typed path and offers no folder tree.
+      gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(dialog), g_get_home_dir());
       auto* answer = new std::function<void(std::optional<std::string>)>(std::move(done));
       g_signal_connect_data(dialog, "response", G_CALLBACK(OnFolderResponse), answer,
                             [](gpointer data, GClosure*) {

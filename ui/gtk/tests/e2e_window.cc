@@ -19,7 +19,7 @@
 //   folder     opens the folder picker titled "请选择安装目录" once shown and reports
 //              "folder PATH" (UTF-8) or "folder cancelled", then closes.
 //   scroll     reports as track does, and "scroll N" whenever the scroll offset of the
-//              container "page" changes.
+//              container "page" changes; a release's "up" comes after the offset it left.
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -71,10 +71,7 @@ class E2eWindow : public ui::Window {
     if (mode_ == Mode::kTrack || mode_ == Mode::kScroll) Track(message, wParam, lParam, handled);
     if (mode_ == Mode::kScroll && message == ui::msg::kTimer && wParam == kScrollPollTimer) {
       handled = true;
-      auto* page = Find<ui::Container>("page");
-      const int offset = page != nullptr ? page->ScrollY() : -1;
-      if (offset != lastScroll_) Report("scroll " + std::to_string(offset));
-      lastScroll_ = offset;
+      ReportScroll();
     }
     if (mode_ == Mode::kOwner && message == ui::msg::kTimer && wParam == kRestorePollTimer) {
       handled = true;
@@ -128,6 +125,8 @@ class E2eWindow : public ui::Window {
         handled = true;
         break;
       case kReleaseHandled:
+        // A drag's last offset comes before its end.
+        if (mode_ == Mode::kScroll) ReportScroll();
         Report("up " + PointText(lParam));
         handled = true;
         break;
@@ -143,6 +142,13 @@ class E2eWindow : public ui::Window {
       default:
         break;
     }
+  }
+
+  void ReportScroll() {
+    auto* page = Find<ui::Container>("page");
+    const int offset = page != nullptr ? page->ScrollY() : -1;
+    if (offset != lastScroll_) Report("scroll " + std::to_string(offset));
+    lastScroll_ = offset;
   }
 
   void MarkRestacked(const char* colour) {
