@@ -247,10 +247,16 @@ TEST_F(AccelPagesTest, TheSuccessPageShowsTheNodesLiveLatencyAndLossUntilAStop) 
     EXPECT_FALSE(live.IsVisible()) << "nothing measured yet";
     echoes = 0;
     accel::ProcessLiveMeter().Start(*panel_, "198.18.64.1");
-    const Texts seen = TextsUntil(live, [&] { return live.Text().find("丢包 50%") != std::string::npos; });
+    bool shot = c.pageAfter != CSecondDialog::kChosenGamePage;  // one screenshot, of the first figure
+    const Texts seen = TextsUntil(live, [&] {
+      if (!shot && live.Text() == "延迟 23ms  丢包 0%") {
+        Shoot(*panel_, "success_page_live");
+        shot = true;
+      }
+      return live.Text().find("丢包 50%") != std::string::npos;
+    });
     EXPECT_EQ(seen, (Texts{"延迟 23ms  丢包 0%", "延迟 超时  丢包 50%"}));
     EXPECT_TRUE(live.IsVisible());
-    if (c.pageAfter == CSecondDialog::kChosenGamePage) Shoot(*panel_, "success_page_live");
 
     ASSERT_TRUE(driver::Click(PanelControl(c.control)));
     EXPECT_EQ(live.Text(), "");
