@@ -182,7 +182,9 @@ struct RunFigures {
 };
 
 // One acceleration from the click to the success page, then its stop to the ready page.
-std::optional<RunFigures> AccelerateAndStop(TimedPanel& panel, pages::ClientState& state, accel::RunContext context) {
+// With `live`, it also waits for the success page's live figure and answers it there.
+std::optional<RunFigures> AccelerateAndStop(TimedPanel& panel, pages::ClientState& state, accel::RunContext context,
+                                            std::string* live = nullptr) {
   panel.Clear();
   RunFigures figures;
   const std::uint32_t click = Now();
@@ -202,6 +204,10 @@ std::optional<RunFigures> AccelerateAndStop(TimedPanel& panel, pages::ClientStat
     figures.clickToFirstDial = *dialed - click;
   }
   figures.routes = static_cast<std::uint32_t>(OwnRoutes());
+  if (live != nullptr) {
+    WaitFor([&] { return !panel.Text(accel::PanelLabel::Live).empty(); }, 2 * accel::kLiveEchoTimeoutMs);
+    *live = platform::ansi::ToUtf8(panel.Text(accel::PanelLabel::Live));
+  }
 
   const std::uint32_t stop = Now();
   accel::StopFromSuccessPage(panel, state, catalogue::ProcessGames(), &StopAcceleration);
@@ -253,7 +259,8 @@ int Inside() {
   };
 
   // A first run makes the engine's entries and warms every cache; it is not counted.
-  if (!AccelerateAndStop(panel, state, context())) return 1;
+  std::string live;
+  if (!AccelerateAndStop(panel, state, context(), &live)) return 1;
   std::vector<std::uint32_t> connects;
   for (int i = 0; i < kRuns; ++i) {
     if (auto took = ConnectOnce(node)) connects.push_back(*took);
@@ -284,6 +291,7 @@ int Inside() {
   std::printf("node %s (%s), game %s with %u routes of ours, medians of %zu runs\n", node.c_str(),
               platform::ansi::ToUtf8(super.front()[catalogue::kRowServerName]).c_str(),
               platform::ansi::ToUtf8(kGame).c_str(), runs.front().routes, runs.size());
+  std::printf("the success page's live figure: %s\n", live.empty() ? "(none)" : live.c_str());
   std::printf("IKEv2 connect to the node: %u ms (median of %zu; %u..%u)\n", connect, connects.size(),
               *std::min_element(connects.begin(), connects.end()), *std::max_element(connects.begin(), connects.end()));
   std::printf("%s to the success page: %u ms (%u..%u); floor 2 x %u + 2 x %u + %u = %u ms; "
