@@ -44,7 +44,11 @@ struct LiveMeter::Session {
 
 LiveMeter::LiveMeter(Echo echo) : echo_(std::move(echo)) {}
 
-LiveMeter::~LiveMeter() { Stop(); }
+// At the process's end the panel may have gone first: the worker is ended, the panel left alone.
+LiveMeter::~LiveMeter() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  End(std::move(session_), false);
+}
 
 void LiveMeter::SetEcho(Echo echo) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -60,7 +64,7 @@ void LiveMeter::Start(RunPanel& panel, std::string nodeAddress) {
     earlier = std::exchange(session_, session);
     echo = echo_;
   }
-  End(std::move(earlier));
+  End(std::move(earlier), true);
   try {
     std::thread(Measure, std::move(session), std::move(echo), std::move(nodeAddress)).detach();
   } catch (const std::system_error&) {
@@ -74,16 +78,17 @@ void LiveMeter::Stop() {
     std::lock_guard<std::mutex> lock(mutex_);
     session = std::move(session_);
   }
-  End(std::move(session));
+  End(std::move(session), true);
 }
 
-void LiveMeter::End(std::shared_ptr<Session> session) {
+void LiveMeter::End(std::shared_ptr<Session> session, bool clearLabel) {
   if (!session) return;
   {
     std::lock_guard<std::mutex> lock(session->showing);
     session->ended = true;
   }
   session->wake.Set();
+  if (!clearLabel) return;
   session->panel.SetText(PanelLabel::Live, "");
   session->panel.SetVisible(PanelLabel::Live, false);
 }

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -151,6 +152,29 @@ TEST(LiveMeter, AStopDuringAnEchoReturnsAtOnceAndNothingShowsAfterIt) {
   platform::clock::Sleep(3 * accel::kLivePeriodMs);
   EXPECT_EQ(panel.Events(), atStop);
   EXPECT_EQ(echo.Addresses().size(), 1u);
+}
+
+// At the process's end the panel may go before the meter: a meter that goes ends its worker
+// and leaves the panel as it was.
+TEST(LiveMeter, AMeterThatGoesEndsItsWorkerAndLeavesThePanelAlone) {
+  ScriptedEcho echo({Answered(5)});
+  auto panel = std::make_unique<RecordingPanel>();
+  {
+    accel::LiveMeter meter(echo.Function());
+    meter.Start(*panel, "198.18.64.1");
+    ASSERT_TRUE(WaitForTexts(*panel, 1));
+    echo.Hold(true);
+    ASSERT_TRUE(echo.WaitForEchoes(2));
+  }
+  const std::size_t asked = echo.Addresses().size();
+  for (const std::string& event : panel->Events()) {
+    EXPECT_NE(event, "liveping=");
+    EXPECT_NE(event, "liveping hidden");
+  }
+  panel.reset();  // a worker still showing would now touch a panel that is gone
+  echo.Hold(false);
+  platform::clock::Sleep(3 * accel::kLivePeriodMs);
+  EXPECT_EQ(echo.Addresses().size(), asked) << "no echo after the meter went";
 }
 
 // A new start (the next success) ends the measuring before it and measures the new node.

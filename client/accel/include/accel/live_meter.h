@@ -50,7 +50,7 @@ class LiveMeter {
                                                        std::uint32_t timeoutMs)>;
 
   explicit LiveMeter(Echo echo = &platform::icmp::Echo);
-  // Stops the measuring.
+  // Ends the measuring without touching its panel.
   ~LiveMeter();
   LiveMeter(const LiveMeter&) = delete;
   LiveMeter& operator=(const LiveMeter&) = delete;
@@ -68,8 +68,8 @@ class LiveMeter {
 
  private:
   struct Session;
-  // Marks `session` ended and empties its label; nothing when null.
-  static void End(std::shared_ptr<Session> session);
+  // Marks `session` ended and, when asked, empties and hides its label; nothing when null.
+  static void End(std::shared_ptr<Session> session, bool clearLabel);
   static void Measure(std::shared_ptr<Session> session, Echo echo, std::string nodeAddress);
 
   std::mutex mutex_;
