@@ -2,9 +2,6 @@
 // download/update and the add-game tile) with its page dots and the stored list, and switching
 // to screen 2 by its dot, each laid out and painted on the headless backend. Goal: 5 ms each.
 // Runs in an install folder of its own (a temporary one whose Skin is the build's).
-#include <stdlib.h>
-#include <time.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -19,6 +16,9 @@
 #include "pages/panels.h"
 #include "pages/second_dialog.h"
 #include "platform/clock.h"
+#include "testing/process_clock.h"
+#include "testing/scoped_environment.h"
+#include "testing/temp_dir.h"
 #include "testing/ui_driver.h"
 #include "ui/message_loop.h"
 #include "ui/window.h"
@@ -28,13 +28,6 @@ namespace {
 constexpr int kGames = 25;
 constexpr int kRounds = 200;
 constexpr double kGoalMs = 5.0;
-
-// <chrono> cannot be compiled for the GBK execution character set: the monotonic clock directly.
-double NowMs() {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
 
 void Report(const char* what, std::vector<double> ms) {
   std::sort(ms.begin(), ms.end());
@@ -48,10 +41,10 @@ std::vector<double> Time(const std::function<void()>& prepare, const std::functi
   for (int round = 0; round < kRounds; ++round) {
     prepare();
     testing_support::RunUntilIdle();
-    const double start = NowMs();
+    const double start = testing_support::MonotonicMs();
     step();
     testing_support::RunUntilIdle();
-    ms.push_back(NowMs() - start);
+    ms.push_back(testing_support::MonotonicMs() - start);
   }
   return ms;
 }
@@ -59,11 +52,10 @@ std::vector<double> Time(const std::function<void()>& prepare, const std::functi
 }  // namespace
 
 int main() {
-  char folder[] = "/tmp/kestro-grid-bench-XXXXXX";
-  if (::mkdtemp(folder) == nullptr) return 1;
-  std::filesystem::create_directory_symlink(KESTRO_STAGE_DIR "/Skin", std::string(folder) + "/Skin");
-  ::setenv("KESTRO_INSTALL_DIR", (std::string(folder) + "/").c_str(), 1);
-  ::setenv("KESTRO_UI", "headless", 1);
+  const testing_support::TempDir folder;
+  std::filesystem::create_directory_symlink(KESTRO_STAGE_DIR "/Skin", folder.path() / "Skin");
+  const testing_support::ScopedEnvironment installDir("KESTRO_INSTALL_DIR", folder.path().string() + "/");
+  const testing_support::ScopedEnvironment backend("KESTRO_UI", "headless");
 
   // Games with and without logo files, as a real list has them.
   const char* const ids[] = {"starring", "stormarena", "ironorbit", "nologo"};
@@ -111,6 +103,5 @@ int main() {
     pages::ClosePanels();
     testing_support::RunUntilIdle();
   }
-  std::filesystem::remove_all(folder);
   return status;
 }
