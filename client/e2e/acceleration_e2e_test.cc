@@ -4,6 +4,7 @@
 // down and takes it all away. What the panel shows is read off the screen and compared with
 // the skin painted by the product's own renderer.
 #include <algorithm>
+#include <filesystem>
 #include <chrono>
 #include <map>
 #include <optional>
@@ -17,6 +18,7 @@
 #include "client_demo_fixture.h"
 #include "demo_world/world_fixtures.h"
 #include "netns/programs.h"
+#include "platform/ansi.h"
 #include "skin_reference.h"
 #include "testing/reference_service.h"
 
@@ -26,9 +28,22 @@ using namespace client_e2e;
 using Texts = std::map<std::string, std::string>;
 
 // Pages of the panel's tab layout "switch".
-constexpr int kReadyPage = 0, kAcceleratingPage = 2, kSuccessPage = 3, kStoppingPage = 6;
+constexpr int kReadyPage = 0, kAcceleratingPage = 2, kSuccessPage = 3, kFailurePage = 4, kStoppingPage = 6;
 // 一键加速 on the ready page; 加速成功, which stops, stands at the same place on the success page.
 constexpr Point kBeginSpeed{180, 366};
+// 重新加速 on the failure page.
+constexpr Point kRetrySpeed{180, 386};
+// 加速设置, the first button of the ready page's settings bar.
+constexpr Point kSpeedSet{95, 532};
+// On the drawer's acceleration settings: the 加速模式 header before it opens, then in its
+// body 自动选择 and 模式一, and the page's 确定.
+constexpr Point kModeHeader{100, 331};
+constexpr Point kAutomaticOption{60, 202};
+constexpr Point kModeOneOption{60, 231};
+constexpr Point kSettingsConfirm{192, 440};
+// The announcement's size and its close button.
+constexpr int kNoticeWidth = 300, kNoticeHeight = 200;
+constexpr Point kNoticeClose{284, 16};
 // Where the pointer rests between clicks, beside every window, so no button shows hot.
 constexpr int kRestX = 1010, kRestY = 750;
 
@@ -50,12 +65,26 @@ class AccelerationDemoTest : public ClientDemoTest {
   void SignInWithGameChosen() {
     ASSERT_NO_FATAL_FAILURE(SignIn());
     ASSERT_TRUE(PollUntil([&] { return !Login() && DockedDrawer(); })) << "the panel and its drawer did not come";
+    ASSERT_NO_FATAL_FAILURE(CloseAnnouncement());
     // The drawer stands out on the membership page first.
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     ASSERT_NO_FATAL_FAILURE(ChooseFirstCatalogueGame());
     ASSERT_NO_FATAL_FAILURE(RestPointer());
     EXPECT_TRUE(PanelComesToShow(kReadyPage, "speedgame", {{"speedgame", kGame}}))
         << "the ready page should show the chosen game " << kGame;
+  }
+
+  // The service's announcement rises at the screen's bottom right a few seconds after a first
+  // sign-in, over the drawer's 确定: once it stands still, its close button takes it away.
+  void CloseAnnouncement() {
+    std::optional<TopWindow> notice, before;
+    ASSERT_TRUE(PollUntil([&] {
+      before = notice;
+      notice = ShownWindow(kNoticeWidth, kNoticeHeight);
+      return notice && before && notice->y == before->y;
+    })) << "the announcement never came to rest";
+    ASSERT_NO_FATAL_FAILURE(ClickAt(*notice, kNoticeClose));
+    ASSERT_TRUE(PollUntil([&] { return !ShownWindow(kNoticeWidth, kNoticeHeight); })) << "the announcement stayed";
   }
 
   void RestPointer() { ASSERT_NO_FATAL_FAILURE(Xdotool({"mousemove", std::to_string(kRestX), std::to_string(kRestY)})); }
@@ -123,7 +152,57 @@ class AccelerationDemoTest : public ClientDemoTest {
     return std::nullopt;
   }
 
+  // The tunnel modes the engine was asked to dial since the run began, in order (0 IKEv2,
+  // 1 L2TP, 2 PPTP), from its log's "Mode N" start lines.
+  std::vector<int> DialedModes() const {
+    const std::string log =
+        platform::ansi::ToUtf8(testing_support::ReadFileBytes(InstallFolder() / "log" / "Acceleration.log"));
+    const std::regex start(Utf8(u8"正在准进行(?:游戏|智能)加速 Mode([0-9]+)"));
+    std::vector<int> modes;
+    for (auto it = std::sregex_iterator(log.begin(), log.end(), start); it != std::sregex_iterator(); ++it) {
+      modes.push_back(std::stoi((*it)[1]) - 1);
+    }
+    return modes;
+  }
+
+  // The engine's last error in the settings file's section "status".
+  std::string StatusErrorCode() const {
+    const std::string settings = platform::ansi::ToUtf8(testing_support::ReadFileBytes(InstallFolder() / "user.ini"));
+    std::smatch found;
+    const std::regex key(R"(\[status\][^\[]*\nErrorcode=([^\r\n]*))");
+    return std::regex_search(settings, found, key) ? found[1].str() : std::string();
+  }
+
   SkinReference panelSkin_{kSkinFolder, "MainWnd.xml"};
+};
+
+// The service knows the demo account by a new password that the node was never told.
+class ChangedPasswordTest : public AccelerationDemoTest {
+ protected:
+  void SetUp() override {
+    const std::filesystem::path fixtures = folder_.File("fixtures");
+    std::filesystem::copy(testing_support::DefaultFixtures(), fixtures, std::filesystem::copy_options::recursive);
+    std::string accounts = testing_support::ReadFileBytes(fixtures / "accounts.txt");
+    const std::string old = std::string(kAccount) + "\t" + kPassword + "\t";
+    ASSERT_NE(accounts.find(old), std::string::npos) << "accounts.txt lacks the demo account";
+    password_ = "demo5678";
+    accounts.replace(accounts.find(old), old.size(), std::string(kAccount) + "\t" + password_ + "\t");
+    std::ofstream(fixtures / "accounts.txt", std::ios::trunc) << accounts;
+    // Real time: the node's refusal takes a few seconds to arrive, longer than the engine's
+    // scaled attempt limit.
+    worldOptions_ = {"--fixtures", fixtures.string()};
+    AccelerationDemoTest::SetUp();
+  }
+};
+
+// A world whose node never answers IKE, and the client's waits five times shorter: the run's
+// 10-second limit ends each IKEv2 attempt.
+class UnansweredNodeTest : public AccelerationDemoTest {
+ protected:
+  UnansweredNodeTest() {
+    worldOptions_ = {"--close-ike"};
+    clientEnvironment_ = {{"KESTRO_TIME_SCALE", "0.2"}};
+  }
 };
 
 // One journey, since each step stands on the one before: the run from 一键加速 to the success
@@ -210,6 +289,53 @@ TEST_F(AccelerationDemoTest, AccelerateThroughTheNodeThenStop) {
       << "after the stop, left: " << OwnRoutes() << (TunnelUp() ? " and ipsec0" : "");
   const int after = KnockAtGameServer();
   EXPECT_TRUE(after == kUnreachable || after == kSilent) << "the game server answered after the stop: " << after;
+}
+
+// Automatic mode (a new account's): IKEv2, IKEv2 again, L2TP, PPTP, then after a full stop the
+// same four, then the failure page with the engine's last error; 重新加速 returns to the ready
+// page with nothing of the run left.
+TEST_F(UnansweredNodeTest, AutomaticModeTriesEveryModeTwiceThenFails) {
+  ASSERT_NO_FATAL_FAILURE(SignInWithGameChosen());
+  ASSERT_NO_FATAL_FAILURE(ClickAt(*Panel(), kBeginSpeed));
+  ASSERT_NO_FATAL_FAILURE(RestPointer());
+  ASSERT_TRUE(PanelComesToShow(kFailurePage, "重新加速", {}, 2 * kScreenPollRounds))
+      << "the run did not end on the failure page; dialed so far: " << ::testing::PrintToString(DialedModes());
+  EXPECT_EQ(DialedModes(), (std::vector<int>{0, 0, 1, 2, 0, 0, 1, 2}));
+  const std::string error = StatusErrorCode();
+  EXPECT_FALSE(error.empty()) << "the engine left no error";
+  EXPECT_TRUE(PanelComesToShow(kFailurePage, "Status2", {{"Status2", Utf8(u8"加速失败，错误代码：") + error}}))
+      << "Status2 should show the engine's last error " << error;
+  EXPECT_EQ(Reports().size(), 0u) << "a failed run reports nothing";
+
+  ASSERT_NO_FATAL_FAILURE(ClickAt(*Panel(), kRetrySpeed));
+  ASSERT_NO_FATAL_FAILURE(RestPointer());
+  EXPECT_TRUE(PanelComesToShow(kReadyPage, "Beginspeed")) << "重新加速 should return to the ready page";
+  EXPECT_TRUE(PollUntil([&] { return OwnRoutes().empty() && !TunnelUp(); })) << "left: " << OwnRoutes();
+}
+
+// Fixed 模式一, chosen in 加速设置: the node refuses the user, the run dials IKEv2 once more after
+// a full stop and shows the node's refusal, 691.
+TEST_F(ChangedPasswordTest, FixedModeOneShowsTheRefusal) {
+  ASSERT_NO_FATAL_FAILURE(SignInWithGameChosen());
+  ASSERT_NO_FATAL_FAILURE(ClickAt(*Panel(), kSpeedSet));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const std::optional<TopWindow> settings = DockedDrawer();
+  ASSERT_TRUE(settings.has_value()) << "加速设置 should bring the drawer out";
+  for (const Point spot : {kModeHeader, kAutomaticOption, kModeOneOption}) {
+    ASSERT_NO_FATAL_FAILURE(ClickAt(*settings, spot));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  ASSERT_NO_FATAL_FAILURE(ClickAt(*settings, kSettingsConfirm));
+  EXPECT_TRUE(PollUntil([&] { return !Drawer(); })) << "确定 should slide the drawer in";
+
+  ASSERT_NO_FATAL_FAILURE(ClickAt(*Panel(), kBeginSpeed));
+  ASSERT_NO_FATAL_FAILURE(RestPointer());
+  ASSERT_TRUE(PanelComesToShow(kFailurePage, "重新加速", {}, 2 * kScreenPollRounds))
+      << "the run did not end on the failure page; dialed so far: " << ::testing::PrintToString(DialedModes());
+  EXPECT_EQ(DialedModes(), (std::vector<int>{0, 0})) << "fixed 模式一: IKEv2, then once more after a full stop";
+  EXPECT_EQ(StatusErrorCode(), "691");
+  EXPECT_TRUE(PanelComesToShow(kFailurePage, "Status2", {{"Status2", Utf8(u8"加速失败，错误代码：691")}}));
+  EXPECT_TRUE(PollUntil([&] { return OwnRoutes().empty() && !TunnelUp(); })) << "left: " << OwnRoutes();
 }
 
 }  // namespace

@@ -65,6 +65,10 @@ class ClientDemoTest : public XvfbTest {
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(XvfbTest::SetUp());
     if (IsSkipped()) return;
+    // Each journey starts as the client's first start here: no settings of an earlier one.
+    std::error_code ignored;
+    std::filesystem::remove(InstallFolder() / "user.ini", ignored);
+    std::filesystem::remove_all(InstallFolder() / "log", ignored);
     const std::string area = folder_.File("area.txt");
     testing_support::ChildProcess::Options onDisplay;
     onDisplay.environment = OnDisplay();
@@ -95,7 +99,9 @@ class ClientDemoTest : public XvfbTest {
     testing_support::ChildProcess::Options output;
     output.stdoutPath = state + ".out";
     output.stderrPath = state + ".err";
-    world_process_ = testing_support::ChildProcess({KESTRO_DEMO_WORLD, "--state", state}, output);
+    std::vector<std::string> argv = {KESTRO_DEMO_WORLD, "--state", state};
+    argv.insert(argv.end(), worldOptions_.begin(), worldOptions_.end());
+    world_process_ = testing_support::ChildProcess(argv, output);
     ASSERT_TRUE(world_process_.started()) << world_process_.error();
     std::optional<testing_support::ChildEnd> ended;
     const bool up = PollUntil([&] {
@@ -119,6 +125,7 @@ class ClientDemoTest : public XvfbTest {
     options.environment = OnDisplay();
     options.environment.emplace_back("KESTRO_UI", "gtk");
     options.environment.emplace_back("LSAN_OPTIONS", "suppressions=" + suppressions);
+    options.environment.insert(options.environment.end(), clientEnvironment_.begin(), clientEnvironment_.end());
     return testing_support::ChildProcess({KESTRO_DEMO_WORLD, "--state", world_, "--run", KESTRO_CLIENT}, options);
   }
 
@@ -150,7 +157,7 @@ class ClientDemoTest : public XvfbTest {
     ASSERT_NO_FATAL_FAILURE(ClickAt(*login, kAccountField));
     ASSERT_NO_FATAL_FAILURE(Xdotool({"type", "--delay", "30", kAccount}));
     ASSERT_NO_FATAL_FAILURE(ClickAt(*login, kPasswordField));
-    ASSERT_NO_FATAL_FAILURE(Xdotool({"type", "--delay", "30", kPassword}));
+    ASSERT_NO_FATAL_FAILURE(Xdotool({"type", "--delay", "30", password_}));
     ASSERT_NO_FATAL_FAILURE(ClickAt(*login, kLoginButton));
   }
 
@@ -166,6 +173,9 @@ class ClientDemoTest : public XvfbTest {
     ASSERT_NO_FATAL_FAILURE(ClickAt(*catalogue, kFirstCatalogueGame));
     ASSERT_NO_FATAL_FAILURE(ClickAt(*Panel(), kFirstTile));
   }
+
+  // The client's install folder: its settings file and the engine's log are there.
+  static std::filesystem::path InstallFolder() { return std::filesystem::path(KESTRO_CLIENT).parent_path(); }
 
   std::vector<TopWindow> Shown() const { return windows_->ViewableOf(client_.pid()); }
 
@@ -310,6 +320,11 @@ class ClientDemoTest : public XvfbTest {
   }
 
   const std::string kSkinFolder = std::filesystem::path(KESTRO_CLIENT).parent_path() / "Skin";
+  // What a test's constructor may change: more options of the demo world, more environment of
+  // the client.
+  std::vector<std::string> worldOptions_;
+  testing_support::ChildProcess::Environment clientEnvironment_;
+  std::string password_ = kPassword;
   std::string world_;
   testing_support::ChildProcess tray_;
   testing_support::ChildProcess world_process_;

@@ -37,11 +37,12 @@ std::optional<SkinPatch> SkinReference::Render(const std::string& tabs, int page
     window->Show(true, false);
     window_ = std::move(window);
   }
-  ui::TabLayout* pages = window_->Find<ui::TabLayout>(tabs);
-  ui::Control* control = window_->Find<ui::Control>(name);
+  // Control names are ANSI text, as every attribute of a skin.
+  ui::TabLayout* pages = window_->Find<ui::TabLayout>(platform::ansi::FromUtf8(tabs));
+  ui::Control* control = window_->Find<ui::Control>(platform::ansi::FromUtf8(name));
   if (pages == nullptr || control == nullptr || !pages->SelectItem(page)) return std::nullopt;
   for (const auto& [label, text] : texts) {
-    ui::Control* shown = window_->Find<ui::Control>(label);
+    ui::Control* shown = window_->Find<ui::Control>(platform::ansi::FromUtf8(label));
     if (shown == nullptr) return std::nullopt;
     shown->SetText(platform::ansi::FromUtf8(text));
   }

@@ -1,4 +1,4 @@
-// kestro-demo-world --state DIR [--fixtures DIR]
+// kestro-demo-world --state DIR [--fixtures DIR] [--close-ike]
 // kestro-demo-world --state DIR --run PROGRAM [ARGUMENT…]
 //
 // The demo world: network namespaces in which the client can do everything it does, while
@@ -11,6 +11,8 @@
 //   node     strongSwan's charon answering IKE on every server address with a certificate of
 //            the build's node CA, and one game server per range of the catalogue behind it,
 //            which only the tunnel reaches
+// With --close-ike the router drops whatever is sent to the nodes' server addresses, so no
+// IKEv2 attempt gets an answer (the node hosts still answer the probes).
 // Once up it writes DIR/client.env (NAME=VALUE lines: the environment the client runs with,
 // its system root and home inside DIR) and DIR/namespace, and prints "ready NAMESPACE" (the
 // client's namespace). The --run form, given the DIR of a world that is up, becomes PROGRAM
@@ -76,9 +78,9 @@ void WaitForStop() {
 class RouterSide {
  public:
   RouterSide(const NetworkNamespace& router, testing_support::IkeNodeOptions node,
-             std::vector<testing_support::NodeHost> hosts)
-      : thread_([this, &router, node = std::move(node), hosts = std::move(hosts)] {
-          const bool entered = router.Run([&] { Serve(node, hosts); });
+             std::vector<testing_support::NodeHost> hosts, bool closeIke)
+      : thread_([this, &router, node = std::move(node), hosts = std::move(hosts), closeIke] {
+          const bool entered = router.Run([&] { Serve(node, hosts, closeIke); });
           if (!entered) Report(false, "cannot enter the router's namespace");
         }) {}
 
@@ -100,7 +102,8 @@ class RouterSide {
   }
 
  private:
-  void Serve(const testing_support::IkeNodeOptions& options, const std::vector<testing_support::NodeHost>& hosts) {
+  void Serve(const testing_support::IkeNodeOptions& options, const std::vector<testing_support::NodeHost>& hosts,
+             bool closeIke) {
     // Replies to the client and IKE to the node cross this namespace.
     if (!(std::ofstream("/proc/sys/net/ipv4/ip_forward") << "1\n")) {
       Report(false, "cannot turn on forwarding in the router's namespace");
@@ -110,6 +113,14 @@ class RouterSide {
     if (!node.started()) {
       Report(false, "the VPN node: " + node.why());
       return;
+    }
+    // The routes to the node are the ones it made here; blackholes take their place.
+    for (const std::string& address : closeIke ? options.serverAddresses : std::vector<std::string>{}) {
+      const std::string ip = testing_support::netns_programs::IpProgram();
+      if (testing_support::netns_programs::Run(ip, {"route", "replace", "blackhole", address + "/32"}).status != 0) {
+        Report(false, "cannot close the way to " + address);
+        return;
+      }
     }
     testing_support::NodeHosts nodeHosts(hosts);
     if (!nodeHosts.started()) {
@@ -202,12 +213,15 @@ int RunInside(const fs::path& state, char** program) {
 int main(int argc, char** argv) {
   fs::path state;
   fs::path fixtures = testing_support::DefaultFixtures();
+  bool closeIke = false;
   for (int i = 1; i < argc; ++i) {
     const bool hasValue = i + 1 < argc;
     if (std::strcmp(argv[i], "--state") == 0 && hasValue) {
       state = argv[++i];
     } else if (std::strcmp(argv[i], "--fixtures") == 0 && hasValue) {
       fixtures = argv[++i];
+    } else if (std::strcmp(argv[i], "--close-ike") == 0) {
+      closeIke = true;
     } else if (std::strcmp(argv[i], "--run") == 0 && hasValue && !state.empty()) {
       return RunInside(state, argv + i + 1);
     } else {
@@ -217,7 +231,7 @@ int main(int argc, char** argv) {
   }
   if (state.empty() || !fs::is_directory(state)) {
     std::fprintf(stderr,
-                 "usage: kestro-demo-world --state EXISTING-DIR [--fixtures DIR]\n"
+                 "usage: kestro-demo-world --state EXISTING-DIR [--fixtures DIR] [--close-ike]\n"
                  "       kestro-demo-world --state DIR-OF-A-WORLD --run PROGRAM [ARGUMENT...]\n");
     return 2;
   }
@@ -252,7 +266,7 @@ int main(int argc, char** argv) {
 
   int status = 0;
   {
-    RouterSide side(router, std::move(node), std::move(hosts));
+    RouterSide side(router, std::move(node), std::move(hosts), closeIke);
     testing_support::ServiceProcess service;
     if (!side.WaitUp(why)) {
       status = Fail(why, 1);
