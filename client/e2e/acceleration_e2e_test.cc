@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "netns/programs.h"
 #include "platform/ansi.h"
 #include "skin_reference.h"
+#include "tests/x_clipboard.h"
 #include "testing/reference_service.h"
 
 namespace {
@@ -33,8 +35,13 @@ constexpr int kReadyPage = 0, kAcceleratingPage = 2, kSuccessPage = 3, kFailureP
 constexpr Point kBeginSpeed{180, 366};
 // 重新加速 on the failure page.
 constexpr Point kRetrySpeed{180, 386};
-// 加速设置, the first button of the ready page's settings bar.
+// 加速设置 and 高级设置 on the ready page's settings bar; 切换节点 stands where 加速设置 does
+// on the success page.
 constexpr Point kSpeedSet{95, 532};
+constexpr Point kChangeNode{95, 532};
+// On the drawer's advanced settings, 加速日志; on the log page, 复制日志.
+constexpr Point kLogButton{100, 78};
+constexpr Point kCopyLog{302, 440};
 // On the drawer's acceleration settings: the 加速模式 header before it opens, then in its
 // body 自动选择 and 模式一, and the page's 确定.
 constexpr Point kModeHeader{100, 331};
@@ -95,16 +102,21 @@ class AccelerationDemoTest : public ClientDemoTest {
     return patch.value_or(SkinPatch{});
   }
 
-  // True when the panel shows `patch` now.
-  bool PanelShows(const std::optional<XwdImage>& screen, const SkinPatch& patch) const {
+  // What the panel shows now.
+  std::optional<XwdImage> PanelImage() const {
     const std::optional<TopWindow> panel = Panel();
-    return screen && panel && !patch.pixels.empty() && ScreenShows(*screen, *panel, patch);
+    return panel ? windows_->Capture(*panel) : std::nullopt;
+  }
+
+  // True when `image` (of the panel) shows `patch`.
+  static bool PanelShows(const std::optional<XwdImage>& image, const SkinPatch& patch) {
+    return image && !patch.pixels.empty() && ScreenShows(*image, TopWindow{}, patch);
   }
 
   // True once the panel shows control `name` as page `page` paints it with `texts`.
-  bool PanelComesToShow(int page, const std::string& name, const Texts& texts = {}, int rounds = kScreenPollRounds) {
+  bool PanelComesToShow(int page, const std::string& name, const Texts& texts = {}, int rounds = kPollRounds) {
     const SkinPatch patch = PanelPatch(page, name, texts);
-    return PollUntil([&] { return PanelShows(Screenshot(), patch); }, rounds);
+    return PollUntil([&] { return PanelShows(PanelImage(), patch); }, rounds);
   }
 
   std::string Namespace() const {
@@ -142,7 +154,7 @@ class AccelerationDemoTest : public ClientDemoTest {
   // The screen's Status1 among every text the success page can show for `node`: its name,
   // the latency the client measured ("%dms", 1 to 299, or "NoPing") and the tunnel mode.
   std::optional<std::string> SuccessTextShown(const std::string& node, const std::string& mode) {
-    const std::optional<XwdImage> screen = Screenshot();
+    const std::optional<XwdImage> screen = PanelImage();
     std::vector<std::string> latencies = {"NoPing"};
     for (int ms = 1; ms < 300; ++ms) latencies.push_back(std::to_string(ms) + "ms");
     for (const std::string& latency : latencies) {
@@ -173,7 +185,18 @@ class AccelerationDemoTest : public ClientDemoTest {
     return std::regex_search(settings, found, key) ? found[1].str() : std::string();
   }
 
+  // The node a report names, from the service's node directory.
+  std::optional<demo_world::FixtureNode> ReportedNode(const std::string& report) const {
+    std::smatch dialed;
+    if (!std::regex_search(report, dialed, std::regex("\"ip\":\"([0-9.]+)\""))) return std::nullopt;
+    for (const demo_world::FixtureNode& node : demo_world::ReadFixtureNodes(testing_support::DefaultFixtures())) {
+      if (node.serverAddress == dialed[1]) return node;
+    }
+    return std::nullopt;
+  }
+
   SkinReference panelSkin_{kSkinFolder, "MainWnd.xml"};
+  SkinReference drawerSkin_{kSkinFolder, "SlideWnd.xml"};
 };
 
 // The service knows the demo account by a new password that the node was never told.
@@ -218,7 +241,7 @@ TEST_F(AccelerationDemoTest, AccelerateThroughTheNodeThenStop) {
   const SkinPatch accelerating = PanelPatch(kAcceleratingPage, "Status", {{"Status", Utf8(u8"正在选择加速节点.....")}});
   ASSERT_NO_FATAL_FAILURE(ClickAt(*Panel(), kBeginSpeed));
   ASSERT_NO_FATAL_FAILURE(RestPointer());
-  EXPECT_TRUE(PollUntil([&] { return PanelShows(Screenshot(), accelerating); }, kScreenPollRounds))
+  EXPECT_TRUE(PollUntil([&] { return PanelShows(PanelImage(), accelerating); }))
       << "一键加速 should show the accelerating page choosing a node";
   ASSERT_TRUE(PanelComesToShow(kSuccessPage, "Stopspeed")) << "the run did not reach the success page";
 
@@ -233,12 +256,8 @@ TEST_F(AccelerationDemoTest, AccelerateThroughTheNodeThenStop) {
                                   "\"ls\":\"0\""}) {
     EXPECT_NE(report.find(field), std::string::npos) << field << " missing from " << report;
   }
-  std::smatch dialed;
-  ASSERT_TRUE(std::regex_search(report, dialed, std::regex("\"ip\":\"([0-9.]+)\""))) << report;
-  const auto nodes = demo_world::ReadFixtureNodes(testing_support::DefaultFixtures());
-  const auto node = std::find_if(nodes.begin(), nodes.end(),
-                                 [&](const demo_world::FixtureNode& n) { return n.serverAddress == dialed[1]; });
-  ASSERT_NE(node, nodes.end()) << "the report names a node the directory does not hold: " << dialed[1];
+  const std::optional<demo_world::FixtureNode> node = ReportedNode(report);
+  ASSERT_TRUE(node.has_value()) << "the report names no node of the directory: " << report;
 
   // The success page names that node, its latency and 模式一 (IKEv2).
   const std::string mode = Utf8(u8"模式一");
@@ -252,6 +271,18 @@ TEST_F(AccelerationDemoTest, AccelerateThroughTheNodeThenStop) {
     EXPECT_NE(routes.find(range + " dev ipsec0"), std::string::npos) << range << " not through ipsec0:\n" << routes;
   }
   EXPECT_EQ(KnockAtGameServer(), kRefused) << "the game server should answer through the tunnel";
+
+  // 切换节点: the run dials the next node of the list, which the success page and a second
+  // report name.
+  ASSERT_NO_FATAL_FAILURE(ClickAt(*Panel(), kChangeNode));
+  ASSERT_NO_FATAL_FAILURE(RestPointer());
+  ASSERT_TRUE(PollUntil([&] { return (reports = Reports()).size() == 2; })) << "切换节点 made no second report";
+  const std::optional<demo_world::FixtureNode> next = ReportedNode(reports.back());
+  ASSERT_TRUE(next.has_value()) << reports.back();
+  EXPECT_NE(next->serverAddress, node->serverAddress) << "切换节点 dialed the same node again";
+  EXPECT_TRUE(PanelComesToShow(kSuccessPage, "Stopspeed"));
+  EXPECT_TRUE(SuccessTextShown(next->name, mode).has_value()) << "Status1 should name " << next->name;
+  EXPECT_EQ(KnockAtGameServer(), kRefused) << "the game server should answer through the new tunnel";
 
   // 停止加速 (the 加速成功 button): "正在停止加速 3 ....", "2", "1" a second apart on the
   // stopping page, then the ready page.
@@ -268,7 +299,7 @@ TEST_F(AccelerationDemoTest, AccelerateThroughTheNodeThenStop) {
   std::vector<std::size_t> order;
   PollUntil(
       [&] {
-        const std::optional<XwdImage> screen = Screenshot();
+        const std::optional<XwdImage> screen = PanelImage();
         const double now = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         for (std::size_t i = 0; i <= steps.size(); ++i) {
           if (!seenMs[i] && PanelShows(screen, i < steps.size() ? steps[i] : ready)) {
@@ -277,8 +308,7 @@ TEST_F(AccelerationDemoTest, AccelerateThroughTheNodeThenStop) {
           }
         }
         return seenMs.back().has_value();
-      },
-      kScreenPollRounds);
+      });
   EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 3})) << "the countdown 3, 2, 1, then the ready page";
   if (seenMs[0] && seenMs[2]) {
     EXPECT_GE(*seenMs[2] - *seenMs[0], 1500.0) << "the steps come a second apart";
@@ -298,7 +328,7 @@ TEST_F(UnansweredNodeTest, AutomaticModeTriesEveryModeTwiceThenFails) {
   ASSERT_NO_FATAL_FAILURE(SignInWithGameChosen());
   ASSERT_NO_FATAL_FAILURE(ClickAt(*Panel(), kBeginSpeed));
   ASSERT_NO_FATAL_FAILURE(RestPointer());
-  ASSERT_TRUE(PanelComesToShow(kFailurePage, "重新加速", {}, 2 * kScreenPollRounds))
+  ASSERT_TRUE(PanelComesToShow(kFailurePage, "重新加速", {}))
       << "the run did not end on the failure page; dialed so far: " << ::testing::PrintToString(DialedModes());
   EXPECT_EQ(DialedModes(), (std::vector<int>{0, 0, 1, 2, 0, 0, 1, 2}));
   const std::string error = StatusErrorCode();
@@ -311,6 +341,40 @@ TEST_F(UnansweredNodeTest, AutomaticModeTriesEveryModeTwiceThenFails) {
   ASSERT_NO_FATAL_FAILURE(RestPointer());
   EXPECT_TRUE(PanelComesToShow(kReadyPage, "Beginspeed")) << "重新加速 should return to the ready page";
   EXPECT_TRUE(PollUntil([&] { return OwnRoutes().empty() && !TunnelUp(); })) << "left: " << OwnRoutes();
+
+  // 高级设置, 加速日志: the page shows the run's log, and 复制日志 puts it on the clipboard, where
+  // another program reads the same lines.
+  ASSERT_NO_FATAL_FAILURE(ClickAt(*Panel(), kAdvancedSet));
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  const std::optional<TopWindow> drawer = DockedDrawer();
+  ASSERT_TRUE(drawer.has_value()) << "高级设置 should bring the drawer out";
+  ASSERT_NO_FATAL_FAILURE(ClickAt(*drawer, kLogButton));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const std::string log =
+      platform::ansi::ToUtf8(testing_support::ReadFileBytes(InstallFolder() / "log" / "Acceleration.log"));
+  ASSERT_NO_FATAL_FAILURE(ClickAt(*drawer, kCopyLog));
+  const std::optional<SkinPatch> copied =
+      drawerSkin_.Render("switch", 4, "复制提示", {{"复制提示", Utf8(u8"日志内容已复制到剪贴板")}});
+  ASSERT_TRUE(copied.has_value()) << "SlideWnd.xml lacks 复制提示 on its log page";
+  EXPECT_TRUE(PollUntil([&] {
+    const std::optional<TopWindow> shown = DockedDrawer();
+    const std::optional<XwdImage> image = shown ? windows_->Capture(*shown) : std::nullopt;
+    return image && ScreenShows(*image, TopWindow{}, *copied);
+  }))
+      << "复制日志 should say 日志内容已复制到剪贴板";
+  const std::optional<std::string> clipboard = ReadClipboardUtf8(display_, 100);
+  ASSERT_TRUE(clipboard.has_value()) << "nothing on the clipboard";
+  const auto lines = [](const std::string& text) {
+    std::vector<std::string> found;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      found.push_back(line);
+    }
+    return found;
+  };
+  EXPECT_EQ(lines(*clipboard), lines(log)) << "the clipboard should hold the run's log";
+  EXPECT_NE(log.find(Utf8(u8"正在准进行游戏加速 Mode3")), std::string::npos) << "the log is not the run's";
 }
 
 // Fixed 模式一, chosen in 加速设置: the node refuses the user, the run dials IKEv2 once more after
@@ -330,7 +394,7 @@ TEST_F(ChangedPasswordTest, FixedModeOneShowsTheRefusal) {
 
   ASSERT_NO_FATAL_FAILURE(ClickAt(*Panel(), kBeginSpeed));
   ASSERT_NO_FATAL_FAILURE(RestPointer());
-  ASSERT_TRUE(PanelComesToShow(kFailurePage, "重新加速", {}, 2 * kScreenPollRounds))
+  ASSERT_TRUE(PanelComesToShow(kFailurePage, "重新加速", {}))
       << "the run did not end on the failure page; dialed so far: " << ::testing::PrintToString(DialedModes());
   EXPECT_EQ(DialedModes(), (std::vector<int>{0, 0})) << "fixed 模式一: IKEv2, then once more after a full stop";
   EXPECT_EQ(StatusErrorCode(), "691");

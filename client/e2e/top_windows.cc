@@ -3,6 +3,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
+
 namespace client_e2e {
 namespace {
 
@@ -82,6 +84,40 @@ std::vector<TopWindow> TopWindows::ViewableOf(long pid) const {
     if (window.viewable && window.pid == pid) found.push_back(window);
   }
   return found;
+}
+
+std::optional<gtk_testing::XwdImage> TopWindows::Capture(const TopWindow& window) const {
+  if (display_ == nullptr || window.width <= 0 || window.height <= 0) return std::nullopt;
+  // The server reads only what lies on the screen; the rest of the window reads as black.
+  const int screen = DefaultScreen(display_);
+  const int left = std::max(window.x, 0), top = std::max(window.y, 0);
+  const int right = std::min(window.x + window.width, DisplayWidth(display_, screen));
+  const int bottom = std::min(window.y + window.height, DisplayHeight(display_, screen));
+  gtk_testing::XwdImage captured{window.width, window.height,
+                                 std::vector<std::uint32_t>(static_cast<std::size_t>(window.width) * window.height)};
+  if (right <= left || bottom <= top) return captured;
+  XImage* image = XGetImage(display_, RootWindow(display_, screen), left, top, static_cast<unsigned>(right - left),
+                            static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap);
+  if (image == nullptr) return std::nullopt;
+  // Each channel of a TrueColor pixel, shifted down and scaled to 8 bits.
+  const auto channel = [](unsigned long pixel, unsigned long mask) {
+    if (mask == 0) return 0ul;
+    while ((mask & 1) == 0) {
+      mask >>= 1;
+      pixel >>= 1;
+    }
+    return (pixel & mask) * 255 / mask;
+  };
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) {
+      const unsigned long pixel = XGetPixel(image, x - left, y - top);
+      captured.pixels[static_cast<std::size_t>(y - window.y) * window.width + (x - window.x)] =
+          static_cast<std::uint32_t>(channel(pixel, image->red_mask) << 16 | channel(pixel, image->green_mask) << 8 |
+                                     channel(pixel, image->blue_mask));
+    }
+  }
+  XDestroyImage(image);
+  return captured;
 }
 
 }  // namespace client_e2e

@@ -4,8 +4,11 @@
 
 #include <X11/Xlib.h>
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "tests/xwd_image.h"
 
 namespace client_e2e {
 
@@ -31,6 +34,9 @@ class TopWindows {
   std::vector<TopWindow> All() const;
   // The viewable ones of process `pid`, bottom to top.
   std::vector<TopWindow> ViewableOf(long pid) const;
+  // What the screen shows in `window`'s rectangle, read straight from the server (far quicker
+  // than a dump of the whole screen by another program); nothing when it cannot be read.
+  std::optional<gtk_testing::XwdImage> Capture(const TopWindow& window) const;
 
  private:
   Display* display_ = nullptr;
