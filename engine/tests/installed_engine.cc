@@ -67,18 +67,25 @@ const Installation& Installed() {
   return installed;
 }
 
+namespace {
+
+// A stop thread or command of the last test may still write into a folder for a moment: the
+// removal is tried again until nothing is left.
+void RemoveOnceSettled(const fs::path& path) {
+  std::error_code error;
+  for (int tries = 0; tries < 50 && fs::exists(path); ++tries) {
+    if (tries > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    fs::remove_all(path, error);
+  }
+}
+
+}  // namespace
+
 // The folders are made before main, while the process has one thread, and removed when the
 // tests are done.
 class InstallationCleanUp : public ::testing::Environment {
  public:
-  // A stop thread or command of the last test may still write there for a moment.
-  void TearDown() override {
-    std::error_code error;
-    for (int tries = 0; tries < 50 && fs::exists(Installed().installDir.parent_path()); ++tries) {
-      if (tries > 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      fs::remove_all(Installed().installDir.parent_path(), error);
-    }
-  }
+  void TearDown() override { RemoveOnceSettled(Installed().installDir.parent_path()); }
 };
 [[maybe_unused]] ::testing::Environment* const kInstallation =
     (Installed(), ::testing::AddGlobalTestEnvironment(new InstallationCleanUp));
@@ -86,10 +93,10 @@ class InstallationCleanUp : public ::testing::Environment {
 void ResetInstallation() {
   const Installation& installed = Installed();
   fs::remove(installed.installDir / "user.ini");
-  fs::remove_all(installed.installDir / "log");
+  RemoveOnceSettled(installed.installDir / "log");
   fs::remove(installed.commandLog);
-  fs::remove_all(installed.systemRoot);
-  for (const auto& entry : fs::directory_iterator(installed.scriptsDir)) fs::remove_all(entry.path());
+  RemoveOnceSettled(installed.systemRoot);
+  for (const auto& entry : fs::directory_iterator(installed.scriptsDir)) RemoveOnceSettled(entry.path());
 }
 
 void WriteScript(const std::string& server, const std::string& script) {
