@@ -34,6 +34,9 @@ if(KESTRO_SANITIZE)
   # uninitialised reads inside the standard library (std::regex, std::function) that the
   # normal build, where the warning stays an error, does not have.
   add_compile_options(-Wno-maybe-uninitialized)
+  # The sanitized build serves the tests alone: a lighter optimisation and line tables only
+  # build it about a third faster, and its reports still name files and lines.
+  add_compile_options(-O1 -g1)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
