@@ -151,17 +151,31 @@ class AccelerationDemoTest : public ClientDemoTest {
     return reports;
   }
 
-  // The screen's Status1 among every text the success page can show for `node`: its name,
-  // the latency the client measured ("%dms", 1 to 299, or "NoPing") and the tunnel mode.
-  std::optional<std::string> SuccessTextShown(const std::string& node, const std::string& mode) {
+  // Which of `texts` the success page's label `name` shows now, if any.
+  std::optional<std::string> SuccessLabelAmong(const std::string& name, const std::vector<std::string>& texts) {
     const std::optional<XwdImage> screen = PanelImage();
-    std::vector<std::string> latencies = {"NoPing"};
-    for (int ms = 1; ms < 300; ++ms) latencies.push_back(std::to_string(ms) + "ms");
-    for (const std::string& latency : latencies) {
-      const std::string text = node + "  " + latency + "  " + mode;
-      if (PanelShows(screen, PanelPatch(kSuccessPage, "Status1", {{"Status1", text}}))) return text;
+    for (const std::string& text : texts) {
+      if (PanelShows(screen, PanelPatch(kSuccessPage, name, {{name, text}}))) return text;
     }
     return std::nullopt;
+  }
+
+  // Status1 among every text the success page can show for `node`: its name, the latency the
+  // client measured ("%dms", 1 to 299, or "NoPing") and the tunnel mode.
+  std::optional<std::string> SuccessTextShown(const std::string& node, const std::string& mode) {
+    std::vector<std::string> texts = {node + "  NoPing  " + mode};
+    for (int ms = 1; ms < 300; ++ms) texts.push_back(node + "  " + std::to_string(ms) + "ms  " + mode);
+    return SuccessLabelAmong("Status1", texts);
+  }
+
+  // The live figure under Status1, once the meter's first echo through the tunnel came back:
+  // its round trip and no loss, since the world's node answers every echo.
+  std::optional<std::string> LiveFigureShown() {
+    std::vector<std::string> texts = {Utf8(u8"延迟 <1ms  丢包 0%")};
+    for (int ms = 1; ms < 300; ++ms) texts.push_back(Utf8(u8"延迟 ") + std::to_string(ms) + Utf8(u8"ms  丢包 0%"));
+    std::optional<std::string> shown;
+    PollUntil([&] { return (shown = SuccessLabelAmong("liveping", texts)).has_value(); }, 20);
+    return shown;
   }
 
   // The tunnel modes the engine was asked to dial since the run began, in order (0 IKEv2,
@@ -263,6 +277,7 @@ TEST_F(AccelerationDemoTest, AccelerateThroughTheNodeThenStop) {
   const std::string mode = Utf8(u8"模式一");
   EXPECT_TRUE(SuccessTextShown(node->name, mode).has_value())
       << "Status1 should read \"" << node->name << "  NNms  " << mode << "\"";
+  EXPECT_TRUE(LiveFigureShown().has_value()) << "the success page should show the node's live latency and no loss";
 
   // The game's ranges go through the tunnel, and the game server behind the node answers
   // (no program listens there: the node's own stack resets the connection, through the tunnel).

@@ -45,6 +45,8 @@ std::optional<SkinPatch> SkinReference::Render(const std::string& tabs, int page
     ui::Control* shown = window_->Find<ui::Control>(platform::ansi::FromUtf8(label));
     if (shown == nullptr) return std::nullopt;
     shown->SetText(platform::ansi::FromUtf8(text));
+    // A label the skin hides until the program fills it shows with its text.
+    shown->SetVisible(true);
   }
   testing_support::RunUntilIdle();
   const ui::Rect rect = control->Position();

@@ -34,7 +34,7 @@ class SkinReference {
   SkinReference& operator=(const SkinReference&) = delete;
 
   // Control `name` with page `page` of the tab layout `tabs` selected and each control of
-  // `texts` showing its text (names and texts UTF-8); nothing when the skin lacks a control.
+  // `texts` shown with its text (names and texts UTF-8); nothing when the skin lacks a control.
   std::optional<SkinPatch> Render(const std::string& tabs, int page, const std::string& name,
                                   const std::map<std::string, std::string>& texts = {});
 
