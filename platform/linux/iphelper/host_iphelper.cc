@@ -88,8 +88,10 @@ class HostRoutes final : public IpHelper {
 }  // namespace
 
 IpHelper& HostIpHelper() {
-  static HostRoutes routes;
-  return routes;
+  // Never destroyed: the engine's stop threads may still route while the process exits (it
+  // waits for them after the destructors of statics made later have run).
+  static auto* routes = new HostRoutes;
+  return *routes;
 }
 
 }  // namespace platform::iphelper
