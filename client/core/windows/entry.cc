@@ -90,6 +90,10 @@ int KestroMain() {
     const int code = static_cast<int>(running & 0x7FFFFFFF);
     return (code & 0xFF) != 0 ? code : 1;
   }
+  // No instance answered: the request this start left is nobody's. Left standing, this
+  // instance's own restore thread would take it for a second start and work the windows from
+  // its thread while the UI thread is still making them.
+  TakeRestoreRequest();
   pages::SetSkinErrorReporter([](ui::Window* owner, std::string_view skinFile) {
     core::ReportSkinError(owner, skinFile);
     ui::MessageLoop::ForCurrentThread()->Quit(1);
