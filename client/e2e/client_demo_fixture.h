@@ -129,6 +129,17 @@ class ClientDemoTest : public XvfbTest {
     return testing_support::ChildProcess({KESTRO_DEMO_WORLD, "--state", world_, "--run", KESTRO_CLIENT}, options);
   }
 
+  // The client's threads as a debugger sees them, for the failure message of a client that
+  // hangs; only the reason where no debugger can be attached.
+  std::string ClientThreads() const {
+    const std::string out = folder_.File("threads.txt");
+    testing_support::ChildProcess::Options options;
+    options.stdoutPath = out;
+    const testing_support::ChildEnd end = testing_support::RunToEnd(
+        {"gdb", "-p", std::to_string(client_.pid()), "-batch", "-ex", "thread apply all bt"}, options, 120000);
+    return end.ExitedWith(0) ? testing_support::ReadFileBytes(out) : "no debugger: gdb " + end.Describe();
+  }
+
   // Starts the client and signs in with the demo account as a person would, once the form is
   // usable; the panel then comes (client_ is the client).
   void SignIn() {
@@ -141,7 +152,8 @@ class ClientDemoTest : public XvfbTest {
     ASSERT_TRUE(PollUntil([&] { return (login = Login()).has_value() || !(ended = ClientEnded()).empty(); }) && login)
         << "no window titled exactly \"" << kLoginTitle << "\" appeared; "
         << (ended.empty() ? "the client (pid " + std::to_string(client_.pid()) + ") still runs" : ended)
-        << "; the display's windows:" << DescribeWindows();
+        << "; the display's windows:" << DescribeWindows() << "\n"
+        << (ended.empty() ? "its threads:\n" + ClientThreads() : "");
 
     // The form is usable once the update check has ended: 登录 is drawn enabled (the page
     // starts below the window's 40 px header).
