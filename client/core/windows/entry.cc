@@ -18,6 +18,7 @@
 #include "platform/fs.h"
 #include "platform/services.h"
 #include "platform/shell.h"
+#include "ui/backend.h"
 #include "windows/home_frame.h"
 #include "windows/message_dialog.h"
 
@@ -98,6 +99,10 @@ int KestroMain() {
     core::ReportSkinError(owner, skinFile);
     ui::MessageLoop::ForCurrentThread()->Quit(1);
   });
+  // The desktop is opened before any other thread runs: its start sets the process's
+  // environment, which the start-up threads read, and the thread that opens it is the one
+  // its windows belong to.
+  ui::CurrentBackend();
   std::thread(PrepareMachine, installDirectory).detach();
   std::thread restore(CertificateAndRestore, installDirectory);
 
