@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -161,9 +162,14 @@ class ClientDemoTest : public XvfbTest {
     const auto loginButton = loginSkin.Position("login");
     const auto enabled = loginSkin.Colour("login", 8, 8);
     ASSERT_TRUE(loginButton && enabled) << "LoginWnd.xml lacks the login button or its image";
-    EXPECT_TRUE(PollUntil([&] { return ColourAt(*login, {loginButton->left + 8, 40 + loginButton->top + 8}) == *enabled; },
-                          kScreenPollRounds))
-        << "登录 was never enabled: the update check did not end";
+    std::optional<std::uint32_t> seen;
+    ASSERT_TRUE(PollUntil(
+        [&] { return (seen = ColourAt(*login, {loginButton->left + 8, 40 + loginButton->top + 8})) == *enabled; },
+        kScreenPollRounds))
+        << "登录 was never enabled: the update check did not end (the button shows "
+        << (seen ? std::to_string(*seen) : std::string("nothing")) << ", enabled is " << *enabled
+        << "); the client's threads:\n"
+        << ClientThreads();
 
     // Sign in as a person would: click the field, type, click 登录.
     ASSERT_NO_FATAL_FAILURE(ClickAt(*login, kAccountField));
