@@ -167,6 +167,8 @@ class Run {
 
   void Succeed() {
     platform::clock::Sleep(kSuccessPauseMs);
+    // A stop that came during the pause owns the display: the tunnel goes, nothing shows.
+    if (Stopping()) return EndStopped();
     const std::string tunnelMode = Status(status::kTunnelMode, "");
     c_.panel.SetText(PanelLabel::Status1, SuccessText((*node_)[catalogue::kRowServerName],
                                                       (*node_)[catalogue::kRowLatencyText], tunnelMode));

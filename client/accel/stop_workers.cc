@@ -57,6 +57,10 @@ void CountdownWorker(RunPanel& panel, pages::ClientState& state) {
 
 void ConfirmedStopWorker(RunPanel& panel, pages::ClientState& state, const catalogue::GameCatalogue& games,
                          EngineStop stop) {
+  // The run being set up ends at its next pass: left alone until the countdown's end, it
+  // would take the engine's stop for a failed attempt, dial the next mode and could bring the
+  // tunnel up, show the success page and report an acceleration the user has just cancelled.
+  state.stopRequested = 1;
   RefreshGameImages(panel, games, state.CurrentGame(), false);
   StopEngine(stop);
   CountdownWorker(panel, state);

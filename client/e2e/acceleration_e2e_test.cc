@@ -33,8 +33,12 @@ using Texts = std::map<std::string, std::string>;
 constexpr int kReadyPage = 0, kAcceleratingPage = 2, kSuccessPage = 3, kFailurePage = 4, kStoppingPage = 6;
 // 一键加速 on the ready page; 加速成功, which stops, stands at the same place on the success page.
 constexpr Point kBeginSpeed{180, 366};
-// 重新加速 on the failure page.
+// 重新加速 on the failure page; 取消加速 on the accelerating page.
 constexpr Point kRetrySpeed{180, 386};
+constexpr Point kCancelSpeed{180, 407};
+// The stop confirmation box and its 确定.
+constexpr int kConfirmBoxWidth = 360, kConfirmBoxHeight = 200;
+constexpr Point kConfirmStop{120, 148};
 // 加速设置 and 高级设置 on the ready page's settings bar; 切换节点 stands where 加速设置 does
 // on the success page.
 constexpr Point kSpeedSet{95, 532};
@@ -334,6 +338,44 @@ TEST_F(AccelerationDemoTest, AccelerateThroughTheNodeThenStop) {
       << "after the stop, left: " << OwnRoutes() << (TunnelUp() ? " and ipsec0" : "");
   const int after = KnockAtGameServer();
   EXPECT_TRUE(after == kUnreachable || after == kSilent) << "the game server answered after the stop: " << after;
+
+  // 一键加速 once more, and while the run still chooses its node or dials it, 取消加速 and the
+  // box's 确定: the countdown, then the ready page; the run dials nothing after the 确定, no
+  // success shows or is reported, and neither the tunnel nor a route of ours is left.
+  ASSERT_NO_FATAL_FAILURE(ClickAt(*Panel(), kBeginSpeed));
+  EXPECT_TRUE(PollUntil([&] { return PanelShows(PanelImage(), accelerating); }))
+      << "一键加速 should show the accelerating page choosing a node";
+  ASSERT_NO_FATAL_FAILURE(ClickAt(*Panel(), kCancelSpeed));
+  std::optional<TopWindow> box;
+  ASSERT_TRUE(PollUntil([&] { return (box = ShownWindow(kConfirmBoxWidth, kConfirmBoxHeight)).has_value(); }))
+      << "取消加速 should ask 正在加速，是否停止加速";
+  ASSERT_NO_FATAL_FAILURE(ClickAt(*box, kConfirmStop));
+  const std::vector<int> dialedAtConfirm = DialedModes();
+  ASSERT_NO_FATAL_FAILURE(RestPointer());
+  const SkinPatch success = PanelPatch(kSuccessPage, "Stopspeed");
+  std::vector<bool> seen(steps.size() + 1);
+  order.clear();
+  bool successShown = false;
+  PollUntil([&] {
+    const std::optional<XwdImage> screen = PanelImage();
+    successShown = successShown || PanelShows(screen, success);
+    for (std::size_t i = 0; i <= steps.size(); ++i) {
+      if (!seen[i] && PanelShows(screen, i < steps.size() ? steps[i] : ready)) {
+        seen[i] = true;
+        order.push_back(i);
+      }
+    }
+    return seen.back();
+  });
+  EXPECT_FALSE(ShownWindow(kConfirmBoxWidth, kConfirmBoxHeight)) << "确定 should close the box";
+  EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 3})) << "after 确定: the countdown 3, 2, 1, then the ready page";
+  EXPECT_FALSE(successShown) << "a confirmed stop showed the success page";
+  EXPECT_TRUE(PollUntil([&] { return OwnRoutes().empty() && !TunnelUp(); }))
+      << "after the confirmed stop, left: " << OwnRoutes() << (TunnelUp() ? " and ipsec0" : "");
+  EXPECT_LE(DialedModes().size(), std::max<std::size_t>(dialedAtConfirm.size(), 1))
+      << "the run dialed after 确定: " << ::testing::PrintToString(DialedModes());
+  EXPECT_EQ(Reports().size(), 2u) << "a confirmed stop reports nothing";
+  EXPECT_TRUE(PanelComesToShow(kReadyPage, "Beginspeed")) << "the panel should stay on the ready page";
 }
 
 // Automatic mode (a new account's): IKEv2, IKEv2 again, L2TP, PPTP, then after a full stop the

@@ -1,12 +1,14 @@
 // The stop workers and the game images they put back.
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "accel/stop_workers.h"
 #include "engine/dialnet.h"
 #include "platform/fs.h"
 #include "platform/ras.h"
 #include "run_fixture.h"
+#include "testing/scripted_dialer.h"
 
 namespace accel_test {
 namespace {
@@ -46,6 +48,27 @@ TEST_F(StopWorkersTest, AConfirmedStopPutsTheImagesBackAndStopsTheEngineTwice) {
   expected.insert(expected.end(), kCountdown.begin(), kCountdown.end());
   EXPECT_EQ(panel_.Events(), expected);
   EXPECT_EQ(stops, 2);
+  EXPECT_TRUE(ConnectionsEnd()) << "the engine hung the connection up";
+}
+
+// 确定 while the run is still being set up, against a node that would connect: the run dials
+// nothing more and never shows or reports a success; the countdown ends on the ready page
+// with no connection left.
+TEST_F(StopWorkersTest, AConfirmedStopDuringTheRunEndsItWithoutASuccess) {
+  engine_test::WriteScript(kNodeA, testing_support::ConnectScript("ktun1", "198.19.9.2", 10, true));
+  state_.modeIndex = 3;
+  state_.speedSetOpened = 1;
+  RecordingPanel runPanel;
+  accel::RunContext context = ContextFor(runPanel);
+  std::thread run([&context] { accel::AccelerationRun(context); });
+  ASSERT_TRUE(engine_test::WaitUntil([] { return !StartedModes().empty(); })) << "the run never dialed";
+
+  accel::ConfirmedStopWorker(panel_, state_, kGames, CountedStop);
+  run.join();
+  EXPECT_EQ(panel_.Pages(), (Events{"6", "0"}));
+  EXPECT_EQ(runPanel.Pages(), Events{}) << testing::PrintToString(runPanel.Events());
+  EXPECT_EQ(StartedModes(), Events{"1"}) << "the dial under way when the stop came, and no other";
+  EXPECT_EQ(service_.LastTarget("/member/soft_submit.php"), "") << "nothing reported";
   EXPECT_TRUE(ConnectionsEnd()) << "the engine hung the connection up";
 }
 

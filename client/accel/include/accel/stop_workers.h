@@ -34,8 +34,8 @@ EngineStop DialnetStop();
 // stopRequested and selects the ready page.
 void CountdownWorker(RunPanel& panel, pages::ClientState& state);
 
-// The stop confirmation box's 确定 while a run is being set up: the game images, the
-// engine stopped, the countdown, and the engine stopped once more.
+// The stop confirmation box's 确定 while a run is being set up: the run asked to end at
+// once, the game images, the engine stopped, the countdown, and the engine stopped once more.
 void ConfirmedStopWorker(RunPanel& panel, pages::ClientState& state, const catalogue::GameCatalogue& games,
                          EngineStop stop = DialnetStop());
 
