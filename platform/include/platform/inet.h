@@ -56,7 +56,9 @@ class Request {
 
 // Sends a GET for `url` ("http://host[:port]/path?query") with `agent` as its user agent and
 // waits for the answer's headers. Null on a transport error (no connection, no answer in
-// time, a malformed or non-HTTP URL); `error`, when given, then holds the reason. An HTTP
+// time, a malformed or non-HTTP URL, and on every request when the host's HTTP library cannot
+// be loaded, which happens at the first request, not at the program's start); `error`, when
+// given, then holds the reason. An HTTP
 // error status (404, 500) is an answer, not a failure. Closing the request (destroying it)
 // without reading abandons the rest of the body.
 std::unique_ptr<Request> Open(std::string_view agent, std::string_view url, std::string* error = nullptr);

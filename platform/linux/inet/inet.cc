@@ -1,11 +1,9 @@
 #include "platform/inet.h"
 
-#include <curl/curl.h>
-
 #include "inet/body_buffer.h"
+#include "inet/curl_library.h"
 
 #include <algorithm>
-#include <mutex>
 #include <string>
 
 namespace platform::inet {
@@ -24,21 +22,18 @@ bool StartsWithNoCase(std::string_view text, std::string_view lowerPrefix) {
   return true;
 }
 
-void InitialiseCurlOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
 // A transfer driven by its reader: curl runs only while the caller waits for headers or for
 // more of the body, so the body is held in memory no further ahead than one socket read.
 class CurlRequest final : public Request {
  public:
-  CurlRequest() : easy_(curl_easy_init()), multi_(curl_multi_init()) { errorText_[0] = '\0'; }
+  explicit CurlRequest(const CurlLibrary& curl) : curl_(curl), easy_(curl.easy_init()), multi_(curl.multi_init()) {
+    errorText_[0] = '\0';
+  }
 
   ~CurlRequest() override {
-    if (multi_ != nullptr && easy_ != nullptr) curl_multi_remove_handle(multi_, easy_);
-    if (easy_ != nullptr) curl_easy_cleanup(easy_);
-    if (multi_ != nullptr) curl_multi_cleanup(multi_);
+    if (multi_ != nullptr && easy_ != nullptr) curl_.multi_remove_handle(multi_, easy_);
+    if (easy_ != nullptr) curl_.easy_cleanup(easy_);
+    if (multi_ != nullptr) curl_.multi_cleanup(multi_);
   }
 
   CurlRequest(const CurlRequest&) = delete;
@@ -51,22 +46,22 @@ class CurlRequest final : public Request {
       error = "cannot create a transfer";
       return false;
     }
-    curl_easy_setopt(easy_, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(easy_, CURLOPT_USERAGENT, agent.c_str());
-    curl_easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http");
-    curl_easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http");
-    curl_easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy_, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
-    curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME, kReceiveTimeoutMs / 1000);
-    curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorText_);
-    curl_easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &CurlRequest::OnHeader);
-    curl_easy_setopt(easy_, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &CurlRequest::OnBody);
-    curl_easy_setopt(easy_, CURLOPT_WRITEDATA, this);
-    if (curl_multi_add_handle(multi_, easy_) != CURLM_OK) {
+    curl_.easy_setopt(easy_, CURLOPT_URL, url.c_str());
+    curl_.easy_setopt(easy_, CURLOPT_USERAGENT, agent.c_str());
+    curl_.easy_setopt(easy_, CURLOPT_PROTOCOLS_STR, "http");
+    curl_.easy_setopt(easy_, CURLOPT_REDIR_PROTOCOLS_STR, "http");
+    curl_.easy_setopt(easy_, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_.easy_setopt(easy_, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_.easy_setopt(easy_, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+    curl_.easy_setopt(easy_, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_.easy_setopt(easy_, CURLOPT_LOW_SPEED_TIME, kReceiveTimeoutMs / 1000);
+    curl_.easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
+    curl_.easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorText_);
+    curl_.easy_setopt(easy_, CURLOPT_HEADERFUNCTION, &CurlRequest::OnHeader);
+    curl_.easy_setopt(easy_, CURLOPT_HEADERDATA, this);
+    curl_.easy_setopt(easy_, CURLOPT_WRITEFUNCTION, &CurlRequest::OnBody);
+    curl_.easy_setopt(easy_, CURLOPT_WRITEDATA, this);
+    if (curl_.multi_add_handle(multi_, easy_) != CURLM_OK) {
       error = "cannot start the transfer";
       return false;
     }
@@ -76,7 +71,7 @@ class CurlRequest final : public Request {
       return false;
     }
     long code = 0;
-    curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &code);
+    curl_.easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &code);
     status_ = static_cast<int>(code);
     return true;
   }
@@ -133,7 +128,7 @@ class CurlRequest final : public Request {
   // redirect that curl goes on to follow.
   void EndOfHeaderBlock() {
     long code = 0;
-    curl_easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &code);
+    curl_.easy_getinfo(easy_, CURLINFO_RESPONSE_CODE, &code);
     bool interim = code >= 100 && code < 200;
     bool followed = code >= 300 && code < 400 && blockHasLocation_;
     blockHasLocation_ = false;
@@ -144,15 +139,15 @@ class CurlRequest final : public Request {
   // One step of the transfer: lets curl move what the sockets hold, then waits briefly.
   void Pump() {
     int running = 0;
-    if (curl_multi_perform(multi_, &running) != CURLM_OK) {
+    if (curl_.multi_perform(multi_, &running) != CURLM_OK) {
       Finish(CURLE_FAILED_INIT);
       return;
     }
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
+    while (CURLMsg* message = curl_.multi_info_read(multi_, &queued)) {
       if (message->msg == CURLMSG_DONE) Finish(message->data.result);
     }
-    if (!finished_ && running > 0) curl_multi_poll(multi_, nullptr, 0, kPollSliceMs, nullptr);
+    if (!finished_ && running > 0) curl_.multi_poll(multi_, nullptr, 0, kPollSliceMs, nullptr);
     if (!finished_ && running == 0) Finish(CURLE_OK);
   }
 
@@ -166,11 +161,12 @@ class CurlRequest final : public Request {
   ReadResult EndOfBody() const { return result_ == CURLE_OK ? ReadResult::End : ReadResult::Failed; }
 
   std::string ErrorText() const {
-    std::string text = curl_easy_strerror(result_);
+    std::string text = curl_.easy_strerror(result_);
     if (errorText_[0] != '\0') text += std::string(": ") + errorText_;
     return text;
   }
 
+  const CurlLibrary& curl_;
   CURL* easy_;
   CURLM* multi_;
   char errorText_[CURL_ERROR_SIZE];
@@ -187,9 +183,13 @@ class CurlRequest final : public Request {
 }  // namespace
 
 std::unique_ptr<Request> Open(std::string_view agent, std::string_view url, std::string* error) {
-  InitialiseCurlOnce();
-  auto request = std::make_unique<CurlRequest>();
   std::string reason;
+  const CurlLibrary* curl = Curl(reason);
+  if (curl == nullptr) {
+    if (error != nullptr) *error = reason;
+    return nullptr;
+  }
+  auto request = std::make_unique<CurlRequest>(*curl);
   if (!request->Start(std::string(agent), std::string(url), reason)) {
     if (error != nullptr) *error = reason;
     return nullptr;
