@@ -45,7 +45,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION net)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS_PRIVATE_DIRS "${KESTRO_STAGE_DIR}")
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "pkexec | policykit-1, iproute2, fonts-wqy-microhei")
+# libcurl is loaded on the first request rather than linked, so dpkg-shlibdeps cannot see it:
+# its runtime package (named libcurl4t64 since Debian's 64-bit time move) is declared here.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "pkexec | policykit-1, iproute2, fonts-wqy-microhei, libcurl4 | libcurl4t64")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${debian}/postinst;${debian}/prerm;${debian}/postrm")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

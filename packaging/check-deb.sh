@@ -9,6 +9,9 @@
 set -euo pipefail
 deb="$1"
 lintian --fail-on error "$deb"
+# The HTTP library is loaded at run time, out of dpkg-shlibdeps' sight: it must be declared.
+dpkg-deb -f "$deb" Depends | grep -Eq '(^|, )libcurl4 \| libcurl4t64(,|$)' ||
+  { echo "the package does not depend on the HTTP library (libcurl4): $(dpkg-deb -f "$deb" Depends)"; exit 1; }
 
 root="$(mktemp -d)"
 space="kestro-deb-$$"
