@@ -13,6 +13,7 @@
 #include "gtk/gtk_thread.h"
 #include "platform/ansi.h"
 #include "render/cairo_painter.h"
+#include "render/window_region.h"
 #include "ui/messages.h"
 
 namespace ui::gtk_backend {
@@ -55,6 +56,7 @@ struct Shared {
   GtkWidget* widget = nullptr;
   GtkIMContext* im = nullptr;
   std::weak_ptr<Shared> owner;
+  std::weak_ptr<Shared> companionOf;  // the window it stands directly below
   bool popup = false;
   bool inputless = false;  // the pointer passes through
   bool invisible = false;  // shows nothing at all
@@ -116,31 +118,12 @@ void ApplyShape(Shared& s) {
     round = s.round;
     size = {s.bounds.width(), s.bounds.height()};
   }
-  if (round.cx <= 0 || round.cy <= 0 || size.cx <= 0 || size.cy <= 0) {
+  cairo_surface_t* mask = render_detail::RoundedRegionMask(size, round);
+  if (mask == nullptr) {
     gtk_widget_shape_combine_region(s.widget, nullptr);
     if (!s.inputless) gtk_widget_input_shape_combine_region(s.widget, nullptr);
     return;
   }
-  // The radii are half the corner ellipse's sides, as the system's rounded regions take them.
-  const double rx = std::min(round.cx / 2.0, size.cx / 2.0);
-  const double ry = std::min(round.cy / 2.0, size.cy / 2.0);
-  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A1, size.cx, size.cy);
-  cairo_t* cr = cairo_create(mask);
-  cairo_new_path(cr);
-  const double corners[4][3] = {{size.cx - rx, ry, -M_PI / 2},
-                                {size.cx - rx, size.cy - ry, 0},
-                                {rx, size.cy - ry, M_PI / 2},
-                                {rx, ry, M_PI}};
-  for (const auto& corner : corners) {
-    cairo_save(cr);
-    cairo_translate(cr, corner[0], corner[1]);
-    cairo_scale(cr, rx, ry);
-    cairo_arc(cr, 0, 0, 1, corner[2], corner[2] + M_PI / 2);
-    cairo_restore(cr);
-  }
-  cairo_close_path(cr);
-  cairo_fill(cr);
-  cairo_destroy(cr);
   cairo_region_t* region = gdk_cairo_region_create_from_surface(mask);
   gtk_widget_shape_combine_region(s.widget, region);
   if (!s.inputless) gtk_widget_input_shape_combine_region(s.widget, region);
@@ -167,11 +150,31 @@ void TellPopupsOfPress(const Shared* pressed) {
   }
 }
 
+// Puts `companion` directly below the window it goes with. X keeps it there until either is
+// restacked: a window mapped or raised later lands on top.
+void StackBelowItsWindow(Shared& companion) {
+  const std::shared_ptr<Shared> window = companion.companionOf.lock();
+  if (window == nullptr || companion.widget == nullptr || window->widget == nullptr ||
+      !gtk_widget_get_realized(companion.widget) || !gtk_widget_get_realized(window->widget)) {
+    return;
+  }
+  gdk_window_restack(gtk_widget_get_window(companion.widget), gtk_widget_get_window(window->widget), FALSE);
+}
+
+void KeepCompanionsBelow(const Shared& s) {
+  for (Shared* window : LiveWindows()) {
+    if (window->companionOf.lock().get() == &s) StackBelowItsWindow(*window);
+  }
+}
+
 void RaiseWithOwned(Shared& s) {
   if (s.widget == nullptr || !gtk_widget_get_realized(s.widget)) return;
   gdk_window_raise(gtk_widget_get_window(s.widget));
+  KeepCompanionsBelow(s);
   for (Shared* window : LiveWindows()) {
-    if (window != &s && window->owner.lock().get() == &s) RaiseWithOwned(*window);
+    // A companion moves with the window it goes with, not as one of the owner's windows.
+    if (window == &s || window->companionOf.lock() != nullptr) continue;
+    if (window->owner.lock().get() == &s) RaiseWithOwned(*window);
   }
 }
 
@@ -477,6 +480,7 @@ void MakeWidget(const std::shared_ptr<Shared>& shared, const NativeWindowParams&
   g_signal_connect(s.im, "commit", G_CALLBACK(OnCommit), &s);
   LiveWindows().push_back(&s);
   ApplyShape(s);
+  StackBelowItsWindow(s);
 }
 
 class GtkNativeWindow : public NativeWindow {
@@ -494,6 +498,7 @@ class GtkNativeWindow : public NativeWindow {
     std::shared_ptr<Shared> owner;
     if (auto* ownerWindow = dynamic_cast<GtkNativeWindow*>(params.owner)) owner = ownerWindow->shared_;
     s.owner = owner;
+    if (auto* window = dynamic_cast<GtkNativeWindow*>(params.companionOf)) s.companionOf = window->shared_;
     RunOnGtk([shared = shared_, params, owner] { MakeWidget(shared, params, owner); });
   }
 
@@ -543,6 +548,8 @@ class GtkNativeWindow : public NativeWindow {
         gtk_window_present(GTK_WINDOW(s.widget));
         RaiseWithOwned(s);
       }
+      StackBelowItsWindow(s);
+      KeepCompanionsBelow(s);
     });
   }
   bool IsMinimized() const override {

@@ -6,38 +6,9 @@
 #include "image_paint.h"
 #include "image_store.h"
 #include "text_engine.h"
+#include "window_region.h"
 
 namespace ui::render_detail {
-namespace {
-
-// A closed rectangle path with elliptic corners of radii `rx`, `ry` (square when either is 0).
-void AddRoundedRect(cairo_t* cr, double left, double top, double right, double bottom, double rx, double ry) {
-  rx = std::min(rx, (right - left) / 2);
-  ry = std::min(ry, (bottom - top) / 2);
-  if (rx <= 0 || ry <= 0) {
-    cairo_rectangle(cr, left, top, right - left, bottom - top);
-    return;
-  }
-  struct Corner {
-    double x, y, from, to;
-  };
-  const double quarter = 3.14159265358979323846 / 2;
-  const Corner corners[] = {{right - rx, top + ry, -quarter, 0},
-                            {right - rx, bottom - ry, 0, quarter},
-                            {left + rx, bottom - ry, quarter, 2 * quarter},
-                            {left + rx, top + ry, 2 * quarter, 3 * quarter}};
-  cairo_new_sub_path(cr);
-  for (const Corner& corner : corners) {
-    cairo_save(cr);
-    cairo_translate(cr, corner.x, corner.y);
-    cairo_scale(cr, rx, ry);
-    cairo_arc(cr, 0, 0, 1, corner.from, corner.to);
-    cairo_restore(cr);
-  }
-  cairo_close_path(cr);
-}
-
-}  // namespace
 
 CairoPainter::CairoPainter(cairo_surface_t* surface, const Rect& dirty) : cr_(cairo_create(surface)), dirty_(dirty) {
   cairo_rectangle(cr_, dirty.left, dirty.top, dirty.width(), dirty.height());
@@ -90,6 +61,20 @@ void CairoPainter::DrawBorder(const Rect& rect, int size, Color color, Size roun
   }
   cairo_fill(cr_);
   cairo_set_fill_rule(cr_, CAIRO_FILL_RULE_WINDING);
+}
+
+void CairoPainter::ClearWindowArea(const Rect& rect, Size round) {
+  if (rect.empty()) return;
+  cairo_save(cr_);
+  cairo_set_operator(cr_, CAIRO_OPERATOR_CLEAR);
+  if (cairo_surface_t* mask = RoundedRegionMask({rect.width(), rect.height()}, round)) {
+    cairo_mask_surface(cr_, mask, rect.left, rect.top);
+    cairo_surface_destroy(mask);
+  } else {
+    cairo_rectangle(cr_, rect.left, rect.top, rect.width(), rect.height());
+    cairo_fill(cr_);
+  }
+  cairo_restore(cr_);
 }
 
 bool CairoPainter::DrawImage(const Rect& control, const ImageSpec& image, std::string_view skinFolder) {

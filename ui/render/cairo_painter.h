@@ -20,6 +20,7 @@ class CairoPainter final : public Painter {
   Rect Dirty() const override;
   void FillRect(const Rect& rect, Color color) override;
   void DrawBorder(const Rect& rect, int size, Color color, Size round) override;
+  void ClearWindowArea(const Rect& rect, Size round) override;
   bool DrawImage(const Rect& control, const ImageSpec& image, std::string_view skinFolder) override;
   void DrawText(const Rect& rect, std::string_view text, const FontSpec& font, Color color,
                 std::uint32_t style) override;

@@ -8,7 +8,8 @@ add_library(kestro_ui_render STATIC
   ${CMAKE_CURRENT_LIST_DIR}/image_paint.cc
   ${CMAKE_CURRENT_LIST_DIR}/image_store.cc
   ${CMAKE_CURRENT_LIST_DIR}/rich_text.cc
-  ${CMAKE_CURRENT_LIST_DIR}/text_engine.cc)
+  ${CMAKE_CURRENT_LIST_DIR}/text_engine.cc
+  ${CMAKE_CURRENT_LIST_DIR}/window_region.cc)
 target_link_libraries(kestro_ui_render PUBLIC kestro_ui PRIVATE PkgConfig::KESTRO_CAIRO)
 
 kestro_test(ui_render_tests

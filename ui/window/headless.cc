@@ -94,11 +94,13 @@ class HeadlessWindow : public NativeWindow {
         topmost_(params.topmost),
         title_(params.title),
         owner_(dynamic_cast<HeadlessWindow*>(params.owner)),
+        companionOf_(dynamic_cast<HeadlessWindow*>(params.companionOf)),
         doubleClicks_(params.doubleClicks),
         popup_(params.popup),
         inputless_(params.inputless) {
     std::lock_guard<std::mutex> lock(TheScreen().mutex);
     PlaceOnTopLocked();
+    KeepCompanionsBelowLocked();
   }
 
   ~HeadlessWindow() override { Destroy(); }
@@ -125,6 +127,7 @@ class HeadlessWindow : public NativeWindow {
     if (visible && !visible_) dirty_ = {0, 0, bounds_.width(), bounds_.height()};
     visible_ = visible;
     if (visible && activate) RaiseLocked();
+    KeepCompanionsBelowLocked();
   }
   bool IsMinimized() const override {
     std::lock_guard<std::mutex> lock(TheScreen().mutex);
@@ -219,6 +222,7 @@ class HeadlessWindow : public NativeWindow {
     order.erase(std::remove(order.begin(), order.end(), this), order.end());
     for (HeadlessWindow* window : order) {
       if (window->owner_ == this) window->owner_ = nullptr;
+      if (window->companionOf_ == this) window->companionOf_ = nullptr;
     }
   }
 
@@ -316,6 +320,20 @@ class HeadlessWindow : public NativeWindow {
   void RaiseLocked() {
     PlaceOnTopLocked();
     KeepOwnedAboveLocked();
+    KeepCompanionsBelowLocked();
+  }
+
+  // Every companion right below the window it goes with.
+  static void KeepCompanionsBelowLocked() {
+    std::vector<HeadlessWindow*>& order = TheScreen().order;
+    std::vector<HeadlessWindow*> companions;
+    for (HeadlessWindow* window : order) {
+      if (window->companionOf_ != nullptr) companions.push_back(window);
+    }
+    for (HeadlessWindow* companion : companions) {
+      order.erase(std::remove(order.begin(), order.end(), companion), order.end());
+      order.insert(std::find(order.begin(), order.end(), companion->companionOf_), companion);
+    }
   }
 
   // Owned windows sit right above their owner, in their present order.
@@ -341,6 +359,7 @@ class HeadlessWindow : public NativeWindow {
   Size round_;
   Rect dirty_;
   HeadlessWindow* owner_ = nullptr;
+  HeadlessWindow* companionOf_ = nullptr;
   bool doubleClicks_ = false;
   const bool popup_;
   bool inputless_;

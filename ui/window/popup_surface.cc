@@ -17,6 +17,7 @@ class Offset final : public Painter {
   void DrawBorder(const Rect& rect, int size, Color color, Size round) override {
     target_.DrawBorder(Move(rect), size, color, round);
   }
+  void ClearWindowArea(const Rect& rect, Size round) override { target_.ClearWindowArea(Move(rect), round); }
   bool DrawImage(const Rect& control, const ImageSpec& image, std::string_view skinFolder) override {
     return target_.DrawImage(Move(control), image, skinFolder);
   }
@@ -48,6 +49,7 @@ PopupSurface::PopupSurface(const Params& params, PaintFn paint, InputFn input)
     : paint_(std::move(paint)), input_(std::move(input)) {
   NativeWindowParams native;
   native.owner = params.owner;
+  native.companionOf = params.companionOf;
   native.toolWindow = true;
   native.topmost = params.topmost;
   native.inputless = !params.takesInput;

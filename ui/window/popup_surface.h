@@ -19,6 +19,8 @@ class PopupSurface final : private NativeWindowDelegate {
 
   struct Params {
     NativeWindow* owner = nullptr;
+    // The window it always stands directly below (a drop shadow); null: stacked on its own.
+    NativeWindow* companionOf = nullptr;
     bool takesInput = false;  // false: the pointer passes through to what lies below
     bool topmost = false;
   };

@@ -30,19 +30,22 @@ void Window::CreateShadow() {
   if (skin_.shadowImage.empty() || !CurrentBackend().Composited()) return;
   PopupSurface::Params params;
   params.owner = owner_ != nullptr ? owner_->Native() : nullptr;
+  params.companionOf = native_.get();
   shadow_ = std::make_unique<PopupSurface>(params, [this](Painter& painter) {
     std::optional<ImageSpec> image = ParseImageSpec(skin_.shadowImage);
     if (!image || image->empty()) return;
     if (image->corner == Rect{}) image->corner = skin_.shadowCorner;
     const Rect bounds = shadow_->Bounds();
-    painter.DrawImage({0, 0, bounds.width(), bounds.height()}, *image, SkinFolder());
+    const Rect all{0, 0, bounds.width(), bounds.height()};
+    painter.DrawImage(all, *image, SkinFolder());
+    // The window's own area stays clear, so that the shadow never tints what the window leaves
+    // translucent; the corners its rounded region cuts off show the shadow.
+    painter.ClearWindowArea(all.Deflate(skin_.shadowCorner), skin_.roundCorner);
   });
 }
 
 void Window::ShowShadowBelow() {
-  if (shadow_ == nullptr) return;
-  shadow_->ShowAt(Inflate(native_->Bounds(), skin_.shadowCorner));
-  shadow_->Raise();
+  if (shadow_ != nullptr) shadow_->ShowAt(Inflate(native_->Bounds(), skin_.shadowCorner));
 }
 
 void Window::SyncSurfaces() {

@@ -73,6 +73,10 @@ struct NativeWindowParams {
   std::string title;  // ANSI
   Rect bounds;
   NativeWindow* owner = nullptr;  // stays below the new window
+  // The window this one stands directly below, always: when this one is shown and whenever
+  // that one is shown, raised or restacked, also with its owner (a drop shadow under its
+  // window). Null: it is stacked on its own.
+  NativeWindow* companionOf = nullptr;
   bool topmost = false;
   bool toolWindow = false;
   bool doubleClicks = false;  // a second press soon after the first is a double click

@@ -24,6 +24,10 @@ class Painter {
   virtual void FillRect(const Rect& rect, Color color) = 0;
   // A border `size` pixels wide inside `rect`; rounded with radii `round` (cx, cy) when set.
   virtual void DrawBorder(const Rect& rect, int size, Color color, Size round) = 0;
+  // Makes what a window standing at `rect` with rounded corners `round` covers (its region,
+  // pixel for pixel as the host shapes it) fully transparent: what lies below a window, its
+  // drop shadow, leaves the window's own area to the window.
+  virtual void ClearWindowArea(const Rect& rect, Size round) = 0;
 
   // Draws `image` into `control` (the control's rectangle): its source part (nine-sliced by
   // its corners) into its dest part of the control. False when the image cannot be loaded

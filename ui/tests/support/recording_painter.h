@@ -9,7 +9,7 @@
 namespace ui_testing {
 
 struct PaintCall {
-  std::string what;  // "fill", "border", "image", "text", "richtext"
+  std::string what;  // "fill", "border", "clear", "image", "text", "richtext"
   ui::Rect rect;
   ui::Color color = 0;
   std::string text;  // the text, or the image's file (or res) for "image"
@@ -29,6 +29,7 @@ class RecordingPainter : public ui::Painter {
   ui::Rect Dirty() const override { return dirty_; }
   void FillRect(const ui::Rect& rect, ui::Color color) override { Record("fill", rect, color); }
   void DrawBorder(const ui::Rect& rect, int, ui::Color color, ui::Size) override { Record("border", rect, color); }
+  void ClearWindowArea(const ui::Rect& rect, ui::Size) override { Record("clear", rect, 0); }
   bool DrawImage(const ui::Rect& control, const ui::ImageSpec& image, std::string_view) override {
     Record("image", control, 0, image.file.empty() ? image.res : image.file).image = image;
     return true;

@@ -1,10 +1,12 @@
 // What a window shows beside itself on the headless screen: nothing at all for a transparent
 // frame, a drop shadow where the desktop composites, a tooltip after a hover, a combo's drop
 // list in a popup of its own; and the folder picker's answer.
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +90,48 @@ TEST_P(ShadowTest, AShadowSurroundsTheWindowWhereTheDesktopCompositesAndFollowsI
 
 INSTANTIATE_TEST_SUITE_P(Desktops, ShadowTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "Composited" : "WithoutCompositor"; });
+
+class ShadowStackTest : public ::testing::Test {
+ protected:
+  void SetUp() override { Headless().SetComposited(true); }
+  void TearDown() override { Headless().SetComposited(false); }
+};
+
+// A window shown without the activation stands over the shadow made after it; raising
+// another window and then it again keeps the shadow right below it; the shadow leaves the
+// window's own area clear, so a translucent window is not tinted, but fills the corners its
+// rounded region cuts off.
+TEST_F(ShadowStackTest, TheShadowStandsRightBelowItsWindowAndLeavesItsAreaClear) {
+  TestWindow window(SkinWith("", Utf8(u8"size=\"400,260\" roundcorner=\"12,12\" "
+                                      u8"shadowimage=\"file='shadow.png';\" shadowcorner=\"8,8,8,8\"")));
+  WriteImage(window.SkinFolder(), "shadow.png", 32, 0x80000000);
+  ASSERT_TRUE(window.Create(nullptr, "drawer", ui::style::kPopup, 0, {300, 200, 700, 460}));
+  TestWindow other(SkinWith(""));
+  ASSERT_TRUE(other.Create(nullptr, "other", ui::style::kPopup, 0, {200, 150, 500, 350}));
+  other.Show();
+  window.Show(true, false);
+  driver::RunUntilIdle();
+  const auto shadowBelowWindow = [&] {
+    const std::vector<ui::NativeWindow*> order = Headless().ZOrder();
+    const auto at = std::ranges::find(order, window.Native());
+    return at != order.begin() && at != order.end() && (*(at - 1))->Bounds() == window.WindowRect().Deflate({-8, -8, -8, -8});
+  };
+  EXPECT_TRUE(shadowBelowWindow());
+  EXPECT_EQ(driver::ScreenPixelAt({600, 400}), 0xFFFFFFFFu) << "the window, untinted by its shadow";
+  other.Raise();
+  window.Raise();
+  driver::RunUntilIdle();
+  EXPECT_TRUE(shadowBelowWindow()) << "after raises";
+  EXPECT_EQ(driver::ScreenPixelAt({400, 300}), 0xFFFFFFFFu) << "the window over the other one";
+  EXPECT_EQ(driver::ScreenPixelAt({296, 300}), 0xFF7F7F7Fu) << "its shadow over the other one";
+
+  window.Find<ui::Control>("root")->SetAttribute("bkcolor", "#00000000");
+  driver::RunUntilIdle();
+  EXPECT_EQ(driver::ScreenPixelAt({600, 400}) >> 24, 0u) << "the translucent window shows what lies below it";
+  EXPECT_EQ(driver::ScreenPixelAt({699, 459}), 0x80000000u) << "the rounded corner shows the shadow";
+  EXPECT_EQ(driver::ScreenPixelAt({693, 453}) >> 24, 0u) << "inside the corner's curve, nothing";
+  ASSERT_TRUE(driver::RenderScreenPng({180, 130, 720, 480}, ::testing::TempDir() + "shadow_stack.png"));
+}
 
 TEST(TooltipTest, AHoverShowsTheTooltipBesideThePointerUntilAPress) {
   TestWindow window(SkinWith(Utf8(u8"<Button name=\"drop\" height=\"30\" width=\"120\" "
