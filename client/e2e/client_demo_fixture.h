@@ -168,7 +168,7 @@ class ClientDemoTest : public XvfbTest {
         kScreenPollRounds))
         << "登录 was never enabled: the update check did not end (the button shows "
         << (seen ? std::to_string(*seen) : std::string("nothing")) << ", enabled is " << *enabled
-        << "); the client's threads:\n"
+        << "; the login window first showed at " << login->x << "," << login->y << "); the display's windows:" << DescribeWindows() << "\nthe client's threads:\n"
         << ClientThreads();
 
     // Sign in as a person would: click the field, type, click 登录.
