@@ -2,6 +2,8 @@
 //   - from the 一键加速 click to the success page, beside the floor that two real IKEv2
 //     connects to the same node and the run's fixed waits set (500 ms for each of the two
 //     confirmations of an attempt's end, 50 ms before success); goal: at most 1.2 x the floor;
+//   - each of those connects' hang-up, to the dialer's "disconnected" once the tunnel is gone
+//     (a redial waits for it);
 //   - from 停止加速's last countdown step ("正在停止加速 1 ....") to no route of ours left in
 //     the table; goal: at most 100 ms.
 // The run is driven in-process as the button's handler drives it (StartAccelerationRun with
@@ -49,6 +51,8 @@ namespace fs = std::filesystem;
 using testing_support::ChildProcess;
 
 constexpr int kRuns = 5;
+// Connects to the node for the floor, each also timing its hang-up (which is sometimes slow).
+constexpr int kConnects = 10;
 constexpr const char* kAccount = "demo@kestro.example";
 constexpr const char* kPassword = "demo1234";
 constexpr const char* kGame = "星环远征";
@@ -139,13 +143,18 @@ bool Idle() {
 }
 
 // One real IKEv2 connect of the engine's entry to `server`: from the dial to the connected
-// state, then hung up. None when it failed.
-std::optional<std::uint32_t> ConnectOnce(const std::string& server) {
+// state, then its hang-up: from the hang-up to the dialer's "disconnected", which it reports
+// once the tunnel is gone. None when the connect failed.
+struct ConnectFigures {
+  std::uint32_t connect = 0;
+  std::optional<std::uint32_t> hangUp;
+};
+std::optional<ConnectFigures> ConnectOnce(const std::string& server) {
   // Shared with the notifier, which the facility may still call after the hang-up.
   struct Progress {
     std::mutex mutex;
     std::condition_variable changed;
-    std::optional<std::uint32_t> connectedAt;
+    std::optional<std::uint32_t> connectedAt, disconnectedAt;
     bool ended = false;
   };
   auto progress = std::make_shared<Progress>();
@@ -156,21 +165,28 @@ std::optional<std::uint32_t> ConnectOnce(const std::string& server) {
       [progress](std::uint32_t, std::uint32_t state, std::uint32_t error) {
         std::lock_guard lock(progress->mutex);
         if (error == 0 && state == platform::ras::kStateConnected) progress->connectedAt = Now();
+        if (state == platform::ras::kStateDisconnected) progress->disconnectedAt = Now();
         progress->ended = progress->ended || error != 0 || state == platform::ras::kStateConnected ||
                           state == platform::ras::kStateDisconnected;
         progress->changed.notify_all();
       },
       connection);
   if (dialed != 0) return std::nullopt;
-  std::optional<std::uint32_t> took;
+  std::optional<ConnectFigures> figures;
   {
     std::unique_lock lock(progress->mutex);
     progress->changed.wait_for(lock, std::chrono::seconds(20), [&] { return progress->ended; });
-    if (progress->connectedAt) took = *progress->connectedAt - start;
+    if (progress->connectedAt) figures = ConnectFigures{*progress->connectedAt - start, std::nullopt};
   }
+  const std::uint32_t hangUp = Now();
   platform::ras::HangUp(connection);
+  if (figures) {
+    std::unique_lock lock(progress->mutex);
+    progress->changed.wait_for(lock, std::chrono::seconds(20), [&] { return progress->disconnectedAt.has_value(); });
+    if (progress->disconnectedAt) figures->hangUp = *progress->disconnectedAt - hangUp;
+  }
   Idle();
-  return took;
+  return figures;
 }
 
 struct RunFigures {
@@ -261,9 +277,12 @@ int Inside() {
   // A first run makes the engine's entries and warms every cache; it is not counted.
   std::string live;
   if (!AccelerateAndStop(panel, state, context(), &live)) return 1;
-  std::vector<std::uint32_t> connects;
-  for (int i = 0; i < kRuns; ++i) {
-    if (auto took = ConnectOnce(node)) connects.push_back(*took);
+  std::vector<std::uint32_t> connects, hangUps;
+  for (int i = 0; i < kConnects; ++i) {
+    if (auto took = ConnectOnce(node)) {
+      connects.push_back(took->connect);
+      if (took->hangUp) hangUps.push_back(*took->hangUp);
+    }
   }
   if (connects.empty()) {
     std::fprintf(stderr, "no IKEv2 connect to %s succeeded\n", node.c_str());
@@ -294,6 +313,11 @@ int Inside() {
   std::printf("the success page's live figure: %s\n", live.empty() ? "(none)" : live.c_str());
   std::printf("IKEv2 connect to the node: %u ms (median of %zu; %u..%u)\n", connect, connects.size(),
               *std::min_element(connects.begin(), connects.end()), *std::max_element(connects.begin(), connects.end()));
+  if (!hangUps.empty()) {
+    std::printf("IKEv2 hang-up to disconnected (tunnel gone): %u ms (median of %zu; %u..%u)\n", Median(hangUps),
+                hangUps.size(), *std::min_element(hangUps.begin(), hangUps.end()),
+                *std::max_element(hangUps.begin(), hangUps.end()));
+  }
   std::printf("%s to the success page: %u ms (%u..%u); floor 2 x %u + 2 x %u + %u = %u ms; "
               "%.2f x the floor, goal <= %.1f x: %s\n",
               platform::ansi::ToUtf8("一键加速").c_str(), run, *std::min_element(toSuccess.begin(), toSuccess.end()),
@@ -301,7 +325,7 @@ int Inside() {
               static_cast<double>(run) / floor, kRunGoal, Verdict(run <= kRunGoal * floor));
   std::printf("  each run:");
   for (std::uint32_t each : toSuccess) std::printf(" %u", each);
-  std::printf(" ms (a redial's start waits until the first connection's tunnel is down, now and then a second)\n");
+  std::printf(" ms (a redial's start waits until the first connection's tunnel is down)\n");
   const std::uint32_t withEngineWaits = floor + 2 * kEngineStartWaitMs;
   std::printf("  of which the node choice and the first start call: %u ms; the floor with the engine's own wait of "
               "%u ms in each of the two start calls: %u ms, %.2f x\n",

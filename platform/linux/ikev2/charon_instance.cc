@@ -25,8 +25,9 @@ using namespace std::chrono_literals;
 // The daemon's view of its folder, mounted over its /run.
 constexpr const char* kPrivateRun = "/run";
 constexpr auto kStartLimit = 15s;
-constexpr auto kStopGrace = 5s;
 constexpr auto kPollStep = 20ms;
+// A hang-up waits for the daemon's end, which takes a few tens of milliseconds.
+constexpr auto kStopPollStep = 5ms;
 
 // kernel-libipsec must come before kernel-netlink: the first kernel interface loaded does
 // the ESP, and this kernel has none of its own.
@@ -131,12 +132,12 @@ bool CharonInstance::Running() {
   return true;
 }
 
-void CharonInstance::Stop() {
+void CharonInstance::Stop(int graceMs) {
   if (!Running()) return;
   ::kill(pid_, SIGTERM);
-  for (auto waited = 0ms; waited < kStopGrace; waited += kPollStep) {
+  for (auto waited = 0ms; waited < std::chrono::milliseconds(graceMs); waited += kStopPollStep) {
     if (!Running()) return;
-    std::this_thread::sleep_for(kPollStep);
+    std::this_thread::sleep_for(kStopPollStep);
   }
   ::kill(pid_, SIGKILL);
   int status = 0;

@@ -16,6 +16,9 @@ inline constexpr const char* kCharonProgram = "/usr/lib/ipsec/charon";
 // The TUN device the kernel-libipsec plugin makes; its name is fixed by the plugin.
 inline constexpr const char* kTunnelInterface = "ipsec0";
 
+// How long a daemon asked to end may take before it is ended outright.
+inline constexpr int kStopGraceMs = 5000;
+
 struct CharonSettings {
   std::string folder;          // host path of an existing folder only root can enter
   bool installRoutes = false;  // routes for the traffic selectors, in table 220
@@ -42,9 +45,9 @@ class CharonInstance {
   // True while the daemon runs (it is reaped once it has ended).
   bool Running();
 
-  // Asks the daemon to end, ends it after a grace period if it does not, and waits for it;
-  // its TUN device goes with it. Safe to call more than once.
-  void Stop();
+  // Asks the daemon to end, ends it after `graceMs` milliseconds if it does not, and waits
+  // for it; its TUN device goes with it. Safe to call more than once.
+  void Stop(int graceMs = kStopGraceMs);
 
  private:
   CharonInstance(int pid, std::string viciSocket) : pid_(pid), viciSocket_(std::move(viciSocket)) {}

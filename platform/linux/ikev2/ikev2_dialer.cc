@@ -49,11 +49,32 @@ constexpr const char* kConnection = "kestro";
 constexpr auto kTunnelFreeLimit = 10s;
 constexpr auto kAddressLimit = 5s;
 constexpr auto kPollStep = 20ms;
+constexpr auto kAddressRemovalLimit = 1s;
+constexpr auto kRemovalPollStep = 2ms;
+constexpr auto kRemovalSettle = 5ms;
+constexpr int kDeletedStopGraceMs = 250;
 constexpr const char* kTerminateTimeout = "3000";
 
 void Report(const std::string& line) { platform::linux_host::WriteAll(STDOUT_FILENO, line + "\n"); }
 
 void Explain(const std::string& text) { std::fprintf(stderr, "ikev2-dialer: %s\n", text.c_str()); }
+
+// The IPv4 address on ipsec0, or nothing.
+std::string TunnelAddress() {
+  ifaddrs* addresses = nullptr;
+  std::string found;
+  if (::getifaddrs(&addresses) != 0) return found;
+  for (ifaddrs* item = addresses; item != nullptr && found.empty(); item = item->ifa_next) {
+    if (item->ifa_addr == nullptr || item->ifa_addr->sa_family != AF_INET) continue;
+    if (std::string(item->ifa_name) != kTunnelInterface) continue;
+    char text[INET_ADDRSTRLEN] = {};
+    if (::inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(item->ifa_addr)->sin_addr, text, sizeof text)) {
+      found = text;
+    }
+  }
+  ::freeifaddrs(addresses);
+  return found;
+}
 
 // Ends a dial: the daemon and the private folder go first, so that once the report is read
 // nothing of the attempt is left.
@@ -81,6 +102,10 @@ class Dial {
       ViciSection ignored;
       client_->Command("terminate", ViciWriter().Value("ike", kConnection).Value("timeout", kTerminateTimeout),
                        ignored);
+      WaitForAddressRemoved();
+      // The connection is gone: should the daemon still wait its second for word of the
+      // address's removal, ending it outright loses nothing.
+      if (charon_) charon_->Stop(kDeletedStopGraceMs);
     }
     Clear();
     WaitForTunnelGone();
@@ -109,6 +134,18 @@ class Dial {
   }
 
   static bool TunnelExists() { return ::if_nametoindex(kTunnelInterface) != 0; }
+
+  // charon answers the terminate as it begins to destroy the connection, and removes the
+  // virtual address from ipsec0 after that, waiting for the kernel's word that it is gone.
+  // Ended in between, charon stops its event loop first and then waits a full second for
+  // word that can no longer come.
+  static void WaitForAddressRemoved() {
+    for (auto waited = 0ms; waited < kAddressRemovalLimit && !TunnelAddress().empty(); waited += kRemovalPollStep) {
+      std::this_thread::sleep_for(kRemovalPollStep);
+    }
+    // The kernel's word reaches charon's event loop a moment after the address has gone.
+    std::this_thread::sleep_for(kRemovalSettle);
+  }
 
   void WaitForTunnelGone() const {
     for (auto waited = 0ms; waited < kTunnelFreeLimit && TunnelExists(); waited += kPollStep) {
@@ -253,19 +290,7 @@ void Dial::Initiate() {
 // The virtual address the node assigned, as charon put it on ipsec0.
 std::string Dial::VirtualAddress() {
   for (auto waited = 0ms; waited < kAddressLimit; waited += kPollStep) {
-    ifaddrs* addresses = nullptr;
-    std::string found;
-    if (::getifaddrs(&addresses) == 0) {
-      for (ifaddrs* item = addresses; item != nullptr && found.empty(); item = item->ifa_next) {
-        if (item->ifa_addr == nullptr || item->ifa_addr->sa_family != AF_INET) continue;
-        if (std::string(item->ifa_name) != kTunnelInterface) continue;
-        char text[INET_ADDRSTRLEN] = {};
-        if (::inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(item->ifa_addr)->sin_addr, text, sizeof text)) {
-          found = text;
-        }
-      }
-      ::freeifaddrs(addresses);
-    }
+    std::string found = TunnelAddress();
     if (!found.empty()) return found;
     if (HungUpWithin(kPollStep)) Disconnect(true);
   }
