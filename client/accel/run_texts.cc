@@ -46,6 +46,8 @@ const char* ControlName(PanelLabel label) {
 const char* ControlName(GameImage image) {
   switch (image) {
     case GameImage::Gameico: return "gameico";
+    case GameImage::Gameico1: return "gameico1";
+    case GameImage::Gameico2: return "gameico2";
     case GameImage::Gameico3: return "gameico3";
     case GameImage::Gameico5: return "gameico5";
     case GameImage::Setgame: return "setgame";

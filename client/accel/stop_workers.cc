@@ -3,16 +3,15 @@
 #include <thread>
 
 #include "accel/acceleration_run.h"
+#include "accel/game_logo.h"
 #include "accel/live_meter.h"
 #include "engine/dialnet.h"
 #include "platform/clock.h"
-#include "platform/fs.h"
 
 namespace accel {
 namespace {
 
 constexpr std::uint32_t kCountdownStepMs = 1000;
-constexpr const char* kLogoFolder = "Skin\\TaskSkin\\gamelogo\\";
 
 // A stop ends the success page's measuring with the engine's run.
 void StopEngine(EngineStop stop) {
@@ -24,22 +23,11 @@ void StopEngine(EngineStop stop) {
 
 EngineStop DialnetStop() { return &StopAcceleration; }
 
-std::string GameLogoImage(const catalogue::GameCatalogue& games, std::string_view currentGame) {
-  const catalogue::GameRecord* game = FindGame(games, currentGame);
-  // Without a matching game the file name is ".png" alone, which is never there.
-  const std::string logo = platform::fs::InstallDirectory() + kLogoFolder +
-                           (game ? "game_" + (*game)[catalogue::kGameId] : std::string()) + ".png";
-  std::string content;
-  if (!platform::fs::ReadFile(logo, content)) return std::string(kDefaultGameImage);
-  return "file='" + logo + "'";
-}
-
-void RefreshGameImages(RunPanel& panel, const catalogue::GameCatalogue& games, std::string_view currentGame,
-                       bool withGameico5) {
-  const std::string image = GameLogoImage(games, currentGame);
-  panel.SetImage(GameImage::Gameico, image);
-  panel.SetImage(GameImage::Gameico3, image);
-  if (withGameico5) panel.SetImage(GameImage::Gameico5, image);
+// Every page's logo, so that none shows another game's or an empty frame: the stopping
+// page's too, which the confirmed stop's countdown shows.
+void RefreshGameImages(RunPanel& panel, const catalogue::GameCatalogue& games, std::string_view currentGame) {
+  const std::string image = PanelGameLogo(games, currentGame).image;
+  for (GameImage logo : kPageLogos) panel.SetImage(logo, image);
   panel.SetImage(GameImage::Setgame, kSetGameImage);
 }
 
@@ -61,7 +49,7 @@ void ConfirmedStopWorker(RunPanel& panel, pages::ClientState& state, const catal
   // would take the engine's stop for a failed attempt, dial the next mode and could bring the
   // tunnel up, show the success page and report an acceleration the user has just cancelled.
   state.stopRequested = 1;
-  RefreshGameImages(panel, games, state.CurrentGame(), false);
+  RefreshGameImages(panel, games, state.CurrentGame());
   StopEngine(stop);
   CountdownWorker(panel, state);
   stop();
@@ -69,14 +57,14 @@ void ConfirmedStopWorker(RunPanel& panel, pages::ClientState& state, const catal
 
 void StopFromSuccessPage(RunPanel& panel, pages::ClientState& state, const catalogue::GameCatalogue& games,
                          EngineStop stop) {
-  RefreshGameImages(panel, games, state.CurrentGame(), true);
+  RefreshGameImages(panel, games, state.CurrentGame());
   StopEngine(stop);
   std::thread(CountdownWorker, std::ref(panel), std::ref(state)).detach();
 }
 
 void RetryFromFailurePage(RunPanel& panel, pages::ClientState& state, const catalogue::GameCatalogue& games,
                           EngineStop stop) {
-  RefreshGameImages(panel, games, state.CurrentGame(), false);
+  RefreshGameImages(panel, games, state.CurrentGame());
   StopEngine(stop);
   state.stopRequested = 1;
   panel.SelectPage(PanelPage::Ready);

@@ -203,9 +203,10 @@ void ChooseGame(CSecondDialog& panel, int slot) {
   }
   SetImage(panel, "setgame", kGameFrame);
   const GameLogo logo = PanelLogo(games, game);
-  SetImage(panel, "gameico", logo.image);
-  SetImage(panel, "gameico3", logo.image);
-  if (logo.found) SetImage(panel, "gameico5", logo.image);
+  // The stopping page keeps its logo when this game has none: every stop puts it back first.
+  for (accel::GameImage page : accel::kPageLogos) {
+    if (page != accel::GameImage::Gameico5 || logo.found) panel.SetImage(page, logo.image);
+  }
   Settings().WritePlain(Section(panel), "selectgame", tileName);
   ShowGameName(panel, game);
   panel.SelectPage(CSecondDialog::kChosenGamePage);
@@ -247,7 +248,7 @@ void LoadUserGames(CSecondDialog& panel) {
   ShowGameName(panel, game);
   if (game == kDownloadTileName) state.SetCurrentGame(kDownloadEntry);
   const std::string logo = PanelLogo(catalogue::ProcessGames(), game).image;
-  for (const char* name : {"gameico", "gameico3", "gameico5"}) SetImage(panel, name, logo);
+  for (accel::GameImage page : accel::kPageLogos) panel.SetImage(page, logo);
   SetImage(panel, "setgame", kGameFrame);
 }
 

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <thread>
 
+#include "accel/game_logo.h"
 #include "accel/stop_workers.h"
 #include "engine/dialnet.h"
 #include "platform/fs.h"
@@ -43,8 +44,11 @@ TEST_F(StopWorkersTest, AConfirmedStopPutsTheImagesBackAndStopsTheEngineTwice) {
   HoldAConnection();
   state_.SetCurrentGame("孤岛");  // no logo file
   accel::ConfirmedStopWorker(panel_, state_, kGames, CountedStop);
-  Events expected{"gameico file='TaskSkin\\gameico.png'", "gameico3 file='TaskSkin\\gameico.png'",
-                  "setgame file='TaskSkin\\onekeyacc_gmico_bg.png'"};
+  Events expected;
+  for (const char* logo : {"gameico", "gameico1", "gameico2", "gameico3", "gameico5"}) {
+    expected.push_back(std::string(logo) + " file='TaskSkin\\gameico.png'");
+  }
+  expected.push_back("setgame file='TaskSkin\\onekeyacc_gmico_bg.png'");
   expected.insert(expected.end(), kCountdown.begin(), kCountdown.end());
   EXPECT_EQ(panel_.Events(), expected);
   EXPECT_EQ(stops, 2);
@@ -97,17 +101,29 @@ TEST(GameLogo, TheGamesLogoWhenItCanBeReadOtherwiseTheDefault) {
   std::filesystem::create_directories(folder);
   std::ofstream(folder / "game_starring.png") << "png";
   const std::string logo = "file='" + platform::fs::InstallDirectory() + "Skin\\TaskSkin\\gamelogo\\game_starring.png'";
+  std::ofstream(folder / "game_6373.png") << "png";
+  const std::string download = "file='" + platform::fs::InstallDirectory() + "Skin\\TaskSkin\\gamelogo\\game_6373.png'";
+  // Ids from the service that would leave the folder or end the image string's quotes.
+  std::ofstream(folder.parent_path() / "game_.png") << "png";
   const catalogue::GameCatalogue games = {
       {"星环远征", "", "1", "h", "", "starring", "1001"},
       {"灯塔小镇", "", "1", "q", "", "lighthouse", "1004"},
+      {"更新/下载", "", "1", "q", "", "6373", "6373"},
+      {"越界", "", "1", "q", "", "..\\game_", "1005"},
+      {"引号", "", "1", "q", "", "starring' dest='0,0,1,1", "1007"},
   };
   const struct {
     const char* game;
     std::string image;
-  } cases[] = {{"星环远征", logo}, {"灯塔小镇", "file='TaskSkin\\gameico.png'"}, {"未知", "file='TaskSkin\\gameico.png'"}};
+  } cases[] = {{"星环远征", logo},
+               {"灯塔小镇", "file='TaskSkin\\gameico.png'"},
+               {"未知", "file='TaskSkin\\gameico.png'"},
+               {"下载更新", download},
+               {"越界", "file='TaskSkin\\gameico.png'"},
+               {"引号", "file='TaskSkin\\gameico.png'"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.game);
-    EXPECT_EQ(accel::GameLogoImage(games, c.game), c.image);
+    EXPECT_EQ(accel::PanelGameLogo(games, c.game).image, c.image);
   }
   std::filesystem::remove_all(engine_test::Installed().installDir / "Skin");
 }

@@ -15,12 +15,15 @@
 #include <gtest/gtest.h>
 
 #include "accel/live_meter.h"
+#include "accel/stop_workers.h"
 #include "catalogue/process_catalogue.h"
+#include "core/user_settings.h"
 #include "core/window_refs.h"
 #include "pages/accel_buttons.h"
 #include "pages/boxes.h"
 #include "pages/client_state.h"
 #include "pages/drawer_dialog.h"
+#include "pages/library_page.h"
 #include "pages/log_text.h"
 #include "pages/panels.h"
 #include "pages/second_dialog.h"
@@ -136,6 +139,7 @@ class AccelPagesTest : public ::testing::Test {
   // A page the game library shows: the chosen game's page with its start button.
   void ShowChosenGame(const char* game) {
     pages::TheClientState().SetCurrentGame(game);
+    accel::RefreshGameImages(*panel_, kGames, game);
     PanelControl("Beginspeed").SetVisible(true);
     panel_->SelectPage(CSecondDialog::kChosenGamePage);
     driver::RunUntilIdle();
@@ -223,8 +227,69 @@ TEST_F(AccelPagesTest, StopOnTheSuccessPageCountsDownToTheReadyPage) {
   });
   EXPECT_EQ(seen, (Texts{"正在停止加速 3 ....", "正在停止加速 2 ....", "正在停止加速 1 ...."}));
   EXPECT_EQ(pages::TheClientState().stopRequested, 1);
-  for (const char* image : {"gameico", "gameico3", "gameico5"}) {
+  for (const char* image : {"gameico", "gameico1", "gameico2", "gameico3", "gameico5"}) {
     EXPECT_EQ(driver::Property(PanelControl(image), "bkimage"), "file='TaskSkin\\gameico.png'") << image;
+  }
+}
+
+// Each page that shows the chosen game draws its logo in the page's frame: the game's own as
+// the panel lays out the chosen game, the default icon for a game without a logo file after
+// 重新加速, none of them left with the earlier game's.
+TEST_F(AccelPagesTest, EveryPageShowingTheGameDrawsItsLogoOrTheDefaultIcon) {
+  const struct {
+    int page;
+    const char* logo;
+    const char* shot;
+  } pages[] = {{CSecondDialog::kChosenGamePage, "gameico", "ready_page_logo"},
+               {CSecondDialog::kAcceleratingPage, "gameico3", nullptr},
+               {CSecondDialog::kSuccessPage, "gameico1", "success_page_logo"},
+               {CSecondDialog::kFailurePage, "gameico2", "failure_page_logo"},
+               {CSecondDialog::kStoppingPage, "gameico5", nullptr}};
+  const std::string starring =
+      "file='" + platform::fs::InstallDirectory() + "Skin\\TaskSkin\\gamelogo\\game_starring.png'";
+  const auto drawsIn = [this](const char* logo) {
+    // Something other than the frame's white inside the logo's square.
+    const ui::Rect square = PanelControl(logo).Position();
+    for (int y = square.top + 4; y < square.bottom; y += 8) {
+      for (int x = square.left + 4; x < square.right; x += 8) {
+        if (driver::PixelAt(*panel_, {x, y}) != 0xFFFFFFFFu) return true;
+      }
+    }
+    return false;
+  };
+
+  // The account's stored games name 星环远征 as the chosen one while the panel lays it out;
+  // later tests find the settings as they were (an empty value reads as a missing one).
+  const core::UserSettings& settings = core::UserSettings::Installed();
+  const std::string account = "demo@kestro.example";
+  const std::pair<const char*, const char*> stored[] = {
+      {"Gamedefault", "1"}, {"gamelist", "星环远征"}, {"selectgame", "星环远征"}};
+  std::vector<std::pair<const char*, std::string>> earlier;
+  for (const auto& [key, value] : stored) {
+    earlier.emplace_back(key, settings.ReadPlain(account, key, ""));
+    settings.WritePlain(account, key, value);
+  }
+  pages::library::LoadUserGames(*panel_);
+  for (const auto& [key, value] : earlier) settings.WritePlain(account, key, value);
+  for (const auto& p : pages) {
+    SCOPED_TRACE(p.logo);
+    panel_->SelectPage(p.page);
+    driver::RunUntilIdle();
+    EXPECT_EQ(driver::Property(PanelControl(p.logo), "bkimage"), starring);
+    EXPECT_TRUE(drawsIn(p.logo)) << "an empty frame";
+    if (p.shot != nullptr) Shoot(*panel_, p.shot);
+  }
+
+  ShowChosenGame("孤岛");
+  panel_->SelectPage(CSecondDialog::kFailurePage);
+  driver::RunUntilIdle();
+  ASSERT_TRUE(driver::Click(PanelControl("重新加速")));
+  for (const auto& p : pages) {
+    SCOPED_TRACE(p.logo);
+    panel_->SelectPage(p.page);
+    driver::RunUntilIdle();
+    EXPECT_EQ(driver::Property(PanelControl(p.logo), "bkimage"), "file='TaskSkin\\gameico.png'");
+    EXPECT_TRUE(drawsIn(p.logo)) << "an empty frame";
   }
 }
 

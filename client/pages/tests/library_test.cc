@@ -248,8 +248,9 @@ TEST_F(LibraryTest, AGameWithoutALogoFileShowsTheDefaultImage) {
   panel_->Find<ui::Control>("gameico5")->SetBkImage("");
   ASSERT_TRUE(driver::Click(Tile(1)));
   driver::RunUntilIdle();
-  EXPECT_EQ(panel_->Find<ui::Control>("gameico")->BkImage(), pages::library::kDefaultPanelLogo);
-  EXPECT_EQ(panel_->Find<ui::Control>("gameico3")->BkImage(), pages::library::kDefaultPanelLogo);
+  for (const char* logo : {"gameico", "gameico1", "gameico2", "gameico3"}) {
+    EXPECT_EQ(panel_->Find<ui::Control>(logo)->BkImage(), pages::library::kDefaultPanelLogo) << logo;
+  }
   EXPECT_EQ(panel_->Find<ui::Control>("gameico5")->BkImage(), "") << "page 6 keeps its logo";
 
   // The default icon is drawn where the tile's logo goes.

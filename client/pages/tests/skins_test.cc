@@ -54,7 +54,7 @@ TEST(SkinsTest, EveryControlOfTheWindowsTablesIsInItsSkin) {
                       "changspeed", "speedset", "advancedset", "加速设置1", "开通会员"}},
         {"TabLayoutUI", {"switch"}},
         {"LabelUI", {"setgame", "setgame1", "setgame2", "setgame3", "setgame5", "Status", "Status1", "Status2", "设置焦点",
-                     "gameico", "gameico3", "gameico5", "speedgame", "speedgame1", "speedgame2", "speedgame3",
+                     "gameico", "gameico1", "gameico2", "gameico3", "gameico5", "speedgame", "speedgame1", "speedgame2", "speedgame3",
                      "speedgame4", "speedgame5", "stoping"}},
         {"HorizontalLayoutUI", {"setting", "pagelist"}},
         {"VerticalLayoutUI", {"窗口1"}},

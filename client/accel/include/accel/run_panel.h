@@ -20,13 +20,18 @@ enum class PanelLabel {
 // Pages of the main panel's tab layout "switch", by their index.
 enum class PanelPage { Ready = 0, Accelerating = 2, Success = 3, Failure = 4, Stopping = 6 };
 
-// Buttons whose background image shows the current game.
+// Controls whose background image shows the current game.
 enum class GameImage {
-  Gameico,   // "gameico"
-  Gameico3,  // "gameico3"
-  Gameico5,  // "gameico5"
-  Setgame,   // "setgame"
+  Gameico,   // "gameico": the ready page's logo
+  Gameico1,  // "gameico1": the success page's
+  Gameico2,  // "gameico2": the failure page's
+  Gameico3,  // "gameico3": the accelerating page's
+  Gameico5,  // "gameico5": the stopping page's
+  Setgame,   // "setgame": the ready page's logo frame
 };
+// The logo of each page that shows the game.
+inline constexpr GameImage kPageLogos[] = {GameImage::Gameico, GameImage::Gameico1, GameImage::Gameico2,
+                                           GameImage::Gameico3, GameImage::Gameico5};
 
 // The skin's control names.
 const char* ControlName(PanelLabel label);

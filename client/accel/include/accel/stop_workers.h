@@ -15,16 +15,11 @@
 
 namespace accel {
 
-// The images of a game button: the game's logo "Skin\TaskSkin\gamelogo\game_<id>.png" in
-// the install folder when that file can be read, otherwise the default image.
-inline constexpr std::string_view kDefaultGameImage = "file='TaskSkin\\gameico.png'";
 inline constexpr std::string_view kSetGameImage = "file='TaskSkin\\onekeyacc_gmico_bg.png'";
-std::string GameLogoImage(const catalogue::GameCatalogue& games, std::string_view currentGame);
 
-// Puts the current game's logo on "gameico" and "gameico3" (and "gameico5" when asked) and
-// the plain background on "setgame".
-void RefreshGameImages(RunPanel& panel, const catalogue::GameCatalogue& games, std::string_view currentGame,
-                       bool withGameico5);
+// Puts the current game's logo (game_logo.h) on the logo label of every page that shows the
+// game, and the plain background on "setgame".
+void RefreshGameImages(RunPanel& panel, const catalogue::GameCatalogue& games, std::string_view currentGame);
 
 // The engine's StopAcceleration; a test may count the calls through one of its own.
 using EngineStop = std::intptr_t (*)();
