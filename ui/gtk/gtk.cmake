@@ -35,6 +35,7 @@ kestro_test(ui_gtk_tests
           ${CMAKE_CURRENT_LIST_DIR}/tests/gtk_folder_e2e_test.cc
           ${CMAKE_CURRENT_LIST_DIR}/tests/xwd_image.cc
           ${CMAKE_CURRENT_LIST_DIR}/tests/x_clipboard.cc
+          ${CMAKE_CURRENT_LIST_DIR}/tests/x_compositor.cc
   LIBS kestro_ui_gtk kestro_testing PkgConfig::KESTRO_GTK)
 # The tests reach the backend as "gtk/..." and their helpers as "tests/...".
 target_include_directories(ui_gtk_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/.. ${CMAKE_CURRENT_LIST_DIR})

@@ -20,6 +20,12 @@
 //              "folder PATH" (UTF-8) or "folder cancelled", then closes.
 //   scroll     reports as track does, and "scroll N" whenever the scroll offset of the
 //              container "page" changes; a release's "up" comes after the offset it left.
+//   stack      first shows "backdrop.xml" at (0, 0), 1024 x 768, and "cover.xml" at
+//              (300, 30), 200 x 120, then the window over them. It carries out the word in
+//              the file "command" of the skin folder when it appears (it removes the file)
+//              and reports "done WORD": "cover" raises the cover, "raise" raises the window,
+//              "move" moves it to (500, 400), "hide" hides it and "show" shows it without
+//              taking the activation.
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -41,8 +47,9 @@ constexpr std::uint32_t kReleaseHandled = ui::msg::kUser + 301;
 constexpr std::uintptr_t kRestorePollTimer = 1;
 constexpr std::uint32_t kRestorePollMilliseconds = 50;
 constexpr std::uintptr_t kScrollPollTimer = 2;
+constexpr std::uintptr_t kCommandPollTimer = 3;
 
-enum class Mode { kPlain, kPopup, kTrack, kClipboard, kOwner, kFolder, kScroll };
+enum class Mode { kPlain, kPopup, kTrack, kClipboard, kOwner, kFolder, kScroll, kStack };
 
 std::string PointText(std::intptr_t packed) {
   const ui::Point point = ui::UnpackPoint(packed);
@@ -73,6 +80,10 @@ class E2eWindow : public ui::Window {
       handled = true;
       ReportScroll();
     }
+    if (mode_ == Mode::kStack && message == ui::msg::kTimer && wParam == kCommandPollTimer) {
+      handled = true;
+      RunCommand();
+    }
     if (mode_ == Mode::kOwner && message == ui::msg::kTimer && wParam == kRestorePollTimer) {
       handled = true;
       const std::filesystem::path command = std::filesystem::path(folder_) / "restore";
@@ -86,12 +97,16 @@ class E2eWindow : public ui::Window {
     return 0;
   }
 
+  // The window "cover" raises in the stack mode.
+  void SetCover(ui::Window* cover) { cover_ = cover; }
+
   void OnNotify(const ui::Notification& n) override {
     if (n.type == "windowinit") {
       Report("shown " + std::string(ui::CurrentBackend().Name()));
       if (mode_ == Mode::kClipboard && ui::CurrentBackend().SetClipboardText(clipboardText_)) Report("clipboard set");
       if (mode_ == Mode::kOwner) SetTimer(nullptr, kRestorePollTimer, kRestorePollMilliseconds);
       if (mode_ == Mode::kScroll) SetTimer(nullptr, kScrollPollTimer, kRestorePollMilliseconds);
+      if (mode_ == Mode::kStack) SetTimer(nullptr, kCommandPollTimer, kRestorePollMilliseconds);
       if (mode_ == Mode::kFolder) {
         const std::optional<std::string> folder = BrowseForFolder("请选择安装目录");
         Report(folder ? "folder " + platform::ansi::ToUtf8(*folder) : std::string("folder cancelled"));
@@ -151,6 +166,20 @@ class E2eWindow : public ui::Window {
     lastScroll_ = offset;
   }
 
+  void RunCommand() {
+    const std::filesystem::path file = std::filesystem::path(folder_) / "command";
+    std::string word;
+    if (!(std::ifstream(file) >> word)) return;
+    std::error_code error;
+    std::filesystem::remove(file, error);
+    if (word == "cover" && cover_ != nullptr) cover_->Raise();
+    if (word == "raise") Raise();
+    if (word == "move") Move({500, 400});
+    if (word == "hide") Show(false);
+    if (word == "show") Show(true, false);
+    Report("done " + word);
+  }
+
   void MarkRestacked(const char* colour) {
     if (ui::Control* raise = Find<ui::Control>("raise")) raise->SetAttribute("bkcolor", colour);
   }
@@ -163,6 +192,7 @@ class E2eWindow : public ui::Window {
   Mode mode_;
   std::string clipboardText_;
   int lastScroll_ = 0;
+  ui::Window* cover_ = nullptr;
 };
 
 // The mode the arguments after SKIN_FOLDER and REPORT_FILE name; nothing when they name none.
@@ -173,7 +203,7 @@ std::optional<Mode> ParseMode(int argc, char** argv) {
   if (argc != 4) return std::nullopt;
   constexpr std::pair<const char*, Mode> kModes[] = {
       {"popup", Mode::kPopup}, {"track", Mode::kTrack},   {"owner", Mode::kOwner},
-      {"folder", Mode::kFolder}, {"scroll", Mode::kScroll}};
+      {"folder", Mode::kFolder}, {"scroll", Mode::kScroll}, {"stack", Mode::kStack}};
   for (const auto& [text, mode] : kModes) {
     if (name == text) return mode;
   }
@@ -185,7 +215,19 @@ std::optional<Mode> ParseMode(int argc, char** argv) {
 int main(int argc, char** argv) {
   const std::optional<Mode> mode = ParseMode(argc, argv);
   if (!mode) return 2;
+  // Created and shown first, so that they stand below the window.
+  std::unique_ptr<E2eWindow> backdrop;
+  std::unique_ptr<E2eWindow> cover;
+  if (*mode == Mode::kStack) {
+    backdrop = std::make_unique<E2eWindow>(argv[1], "backdrop.xml", argv[2], Mode::kPlain, "");
+    cover = std::make_unique<E2eWindow>(argv[1], "cover.xml", argv[2], Mode::kPlain, "");
+    if (!backdrop->Create(nullptr, "KestroE2EBackdrop", ui::style::kPopup, 0, {0, 0, 1024, 768})) return 1;
+    if (!cover->Create(nullptr, "KestroE2ECover", ui::style::kPopup, 0, {300, 30, 500, 150})) return 1;
+    backdrop->Show(true, true);
+    cover->Show(true, true);
+  }
   E2eWindow window(argv[1], "window.xml", argv[2], *mode, *mode == Mode::kClipboard ? argv[4] : "");
+  window.SetCover(cover.get());
   const std::uint32_t exStyle = *mode == Mode::kPopup ? ui::exstyle::kPopupMenu : 0;
   if (!window.Create(nullptr, "KestroE2E", ui::style::kPopup, exStyle, {100, 100, 400, 300})) return 1;
   std::unique_ptr<E2eWindow> owned;
