@@ -1,8 +1,9 @@
 // Start-up of the client beside a bare GTK 3 window under one Xvfb of its own: the time from
 // starting each program until its window shows painted (a pixel of its content is drawn),
-// the peak resident memory by then, and the client's CPU use over 10 s with the login window
-// open and, signed in in the demo world, with the main panel and the drawer open. Medians of a
-// few alternating runs. Prints figures beside their goals; asserts nothing.
+// the peak resident memory and the shared libraries mapped by then, and the client's CPU use
+// over 10 s with the login window open and, signed in in the demo world, with the main panel
+// and the drawer open. Medians of a few alternating runs. Prints figures beside their goals;
+// asserts nothing.
 //
 // The client runs as root (it requires administrator rights): for the start-up inside a
 // temporary system root and home with no reachable service, signed in inside the demo world,
@@ -18,6 +19,7 @@
 #include <functional>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -100,7 +102,19 @@ unsigned long PixelOf(Display* display, Window window, int x, int y) {
 struct Sample {
   double ms = 0;
   long peakKb = 0;
+  int libraries = 0;  // shared objects mapped by then
 };
+
+// The shared objects the process has mapped (each file once); what a start has to load.
+int MappedLibraries(int pid) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  std::set<std::string> files;
+  for (std::string line; std::getline(maps, line);) {
+    const auto path = line.find('/');
+    if (path != std::string::npos && line.find(".so", path) != std::string::npos) files.insert(line.substr(path));
+  }
+  return static_cast<int>(files.size());
+}
 
 // Starts the program and waits until its window titled `title` shows pixel (x, y) painted as
 // `painted` says; leaves it running in `child`.
@@ -114,6 +128,7 @@ bool MeasureStart(Display* display, const std::vector<std::string>& argv, const 
     if (window != 0 && painted(PixelOf(display, window, kProbe.x, kProbe.y))) {
       sample.ms = NowMs() - start;
       sample.peakKb = child.PeakResidentKb();
+      sample.libraries = MappedLibraries(child.pid());
       return true;
     }
     if (child.Poll()) return false;
@@ -128,6 +143,8 @@ Sample Median(std::vector<Sample> samples) {
   median.ms = samples[samples.size() / 2].ms;
   std::sort(samples.begin(), samples.end(), [](auto& a, auto& b) { return a.peakKb < b.peakKb; });
   median.peakKb = samples[samples.size() / 2].peakKb;
+  std::sort(samples.begin(), samples.end(), [](auto& a, auto& b) { return a.libraries < b.libraries; });
+  median.libraries = samples[samples.size() / 2].libraries;
   return median;
 }
 
@@ -246,9 +263,14 @@ int main() {
     server = Start({"Xvfb", display, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {});
     for (int round = 0; round < 400 && !Exists("/tmp/.X11-unix/X" + std::to_string(n)); ++round) SleepMs(25);
   }
-  Display* x = server.started() ? XOpenDisplay(display.c_str()) : nullptr;
+  // The socket shows before the server takes connections: the first connections may fail.
+  Display* x = nullptr;
+  for (int round = 0; round < 200 && server.started() && x == nullptr; ++round) {
+    if ((x = XOpenDisplay(display.c_str())) == nullptr) SleepMs(25);
+  }
   if (x == nullptr) {
     std::fprintf(stderr, "Xvfb could not be started %s\n", server.error().c_str());
+    server.Kill();
     return 1;
   }
 
@@ -298,8 +320,8 @@ int main() {
   const double timeRatio = c.ms / b.ms;
   const double memoryRatio = static_cast<double>(c.peakKb) / static_cast<double>(b.peakKb);
   std::printf("client start-up under Xvfb, median of %d runs\n", kRuns);
-  std::printf("  Kestro to login window painted: %8.1f ms  %8ld KB peak\n", c.ms, c.peakKb);
-  std::printf("  bare GTK 3 window painted:      %8.1f ms  %8ld KB peak\n", b.ms, b.peakKb);
+  std::printf("  Kestro to login window painted: %8.1f ms  %8ld KB peak  %4d libraries\n", c.ms, c.peakKb, c.libraries);
+  std::printf("  bare GTK 3 window painted:      %8.1f ms  %8ld KB peak  %4d libraries\n", b.ms, b.peakKb, b.libraries);
   std::printf("  time   %5.2f x the bare window's   goal <= %.1f x  %s\n", timeRatio, kTimeGoal,
               Verdict(timeRatio <= kTimeGoal));
   std::printf("  memory %5.2f x the bare window's   goal <= %.1f x  %s\n", memoryRatio, kMemoryGoal,
