@@ -21,11 +21,12 @@
 //   scroll     reports as track does, and "scroll N" whenever the scroll offset of the
 //              container "page" changes; a release's "up" comes after the offset it left.
 //   stack      first shows "backdrop.xml" at (0, 0), 1024 x 768, and "cover.xml" at
-//              (300, 30), 200 x 120, then the window over them. It carries out the word in
-//              the file "command" of the skin folder when it appears (it removes the file)
-//              and reports "done WORD": "cover" raises the cover, "raise" raises the window,
-//              "move" moves it to (500, 400), "hide" hides it and "show" shows it without
-//              taking the activation.
+//              (300, 30), 200 x 120, then the window, owned by the backdrop, over them. It
+//              carries out the word in the file "command" of the skin folder when it appears
+//              (it removes the file) and reports "done WORD": "cover" raises the cover,
+//              "backdrop" raises the backdrop (and so the window it owns), "raise" raises the
+//              window, "move" moves it to (500, 400), "hide" hides it and "show" shows it
+//              without taking the activation.
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -97,8 +98,11 @@ class E2eWindow : public ui::Window {
     return 0;
   }
 
-  // The window "cover" raises in the stack mode.
-  void SetCover(ui::Window* cover) { cover_ = cover; }
+  // The windows "cover" and "backdrop" raise in the stack mode.
+  void SetStack(ui::Window* cover, ui::Window* backdrop) {
+    cover_ = cover;
+    backdrop_ = backdrop;
+  }
 
   void OnNotify(const ui::Notification& n) override {
     if (n.type == "windowinit") {
@@ -173,6 +177,7 @@ class E2eWindow : public ui::Window {
     std::error_code error;
     std::filesystem::remove(file, error);
     if (word == "cover" && cover_ != nullptr) cover_->Raise();
+    if (word == "backdrop" && backdrop_ != nullptr) backdrop_->Raise();
     if (word == "raise") Raise();
     if (word == "move") Move({500, 400});
     if (word == "hide") Show(false);
@@ -193,6 +198,7 @@ class E2eWindow : public ui::Window {
   std::string clipboardText_;
   int lastScroll_ = 0;
   ui::Window* cover_ = nullptr;
+  ui::Window* backdrop_ = nullptr;
 };
 
 // The mode the arguments after SKIN_FOLDER and REPORT_FILE name; nothing when they name none.
@@ -227,9 +233,9 @@ int main(int argc, char** argv) {
     cover->Show(true, true);
   }
   E2eWindow window(argv[1], "window.xml", argv[2], *mode, *mode == Mode::kClipboard ? argv[4] : "");
-  window.SetCover(cover.get());
+  window.SetStack(cover.get(), backdrop.get());
   const std::uint32_t exStyle = *mode == Mode::kPopup ? ui::exstyle::kPopupMenu : 0;
-  if (!window.Create(nullptr, "KestroE2E", ui::style::kPopup, exStyle, {100, 100, 400, 300})) return 1;
+  if (!window.Create(backdrop.get(), "KestroE2E", ui::style::kPopup, exStyle, {100, 100, 400, 300})) return 1;
   std::unique_ptr<E2eWindow> owned;
   if (*mode == Mode::kOwner) {
     owned = std::make_unique<E2eWindow>(argv[1], "owned.xml", argv[2], Mode::kPlain, "");

@@ -114,6 +114,13 @@ class ShadowE2eTest : public XvfbTest {
     ASSERT_TRUE(PollUntil([&] { return FileHasLine(report_, "done " + word); })) << "the window never did " << word;
   }
 
+  // The shadow of the window at `left`, `top` stands right below it among the shown windows.
+  void ExpectShadowRightBelow(const std::string& name, int left, int top) {
+    const Placement shadow{left - kMargin, top - kMargin, kWidth + 2 * kMargin, kHeight + 2 * kMargin};
+    EXPECT_TRUE(PollUntil([&] { return ShownWindowRightBelow(display_, "KestroE2E") == shadow; }))
+        << name << ": the window's shadow is not right below it";
+  }
+
   // Waits until the composited screen shows every spot, saves it as `name`.png in the test
   // folder of the run and checks each spot of the last picture.
   void ExpectComposited(const std::string& name, const std::vector<Expected>& spots) {
@@ -155,8 +162,9 @@ class ShadowE2eTest : public XvfbTest {
 };
 
 // The window stands over the cover, its shadow between them; raised, the cover hides both;
-// the window raised again, moved, hidden and shown without the activation keeps its shadow
-// right below it and never under it.
+// the window raised again, moved, hidden and shown without the activation, and lifted with
+// the backdrop that owns it, keeps its shadow right below it in the stacking order, and the
+// screen shows the shadow around it and never over it.
 TEST_F(ShadowE2eTest, UnderACompositorTheShadowStandsRightBelowTheWindow) {
   ASSERT_NO_FATAL_FAILURE(StartCompositor());
   if (IsSkipped()) return;
@@ -167,6 +175,7 @@ TEST_F(ShadowE2eTest, UnderACompositorTheShadowStandsRightBelowTheWindow) {
   front.push_back({"its shadow over the cover", 350, kTop - 3, Shaded(kCover), false});
   front.push_back({"the cover beyond the shadow", 450, 60, kCover, true});
   ASSERT_NO_FATAL_FAILURE(ExpectComposited("front", front));
+  ExpectShadowRightBelow("front", kLeft, kTop);
 
   ASSERT_NO_FATAL_FAILURE(Command("cover"));
   ASSERT_NO_FATAL_FAILURE(ExpectComposited("covered", {
@@ -174,9 +183,11 @@ TEST_F(ShadowE2eTest, UnderACompositorTheShadowStandsRightBelowTheWindow) {
                                                           {"the cover over the margin", 404, 120, kCover, true},
                                                           {"the window elsewhere", 200, 200, kBackground, true},
                                                       }));
+  ExpectShadowRightBelow("covered", kLeft, kTop);
 
   ASSERT_NO_FATAL_FAILURE(Command("raise"));
   ASSERT_NO_FATAL_FAILURE(ExpectComposited("raised", front));
+  ExpectShadowRightBelow("raised", kLeft, kTop);
 
   ASSERT_NO_FATAL_FAILURE(Command("move"));
   std::vector<Expected> moved = WindowOverBackdrop(500, 400);
@@ -184,6 +195,7 @@ TEST_F(ShadowE2eTest, UnderACompositorTheShadowStandsRightBelowTheWindow) {
   moved.push_back({"where its margin was", kLeft - 3, 200, kBackdrop, true});
   moved.push_back({"the cover, uncovered", 350, 120, kCover, true});
   ASSERT_NO_FATAL_FAILURE(ExpectComposited("moved", moved));
+  ExpectShadowRightBelow("moved", 500, 400);
 
   ASSERT_NO_FATAL_FAILURE(Command("hide"));
   ASSERT_NO_FATAL_FAILURE(ExpectComposited("hidden", {
@@ -192,6 +204,13 @@ TEST_F(ShadowE2eTest, UnderACompositorTheShadowStandsRightBelowTheWindow) {
                                                      }));
   ASSERT_NO_FATAL_FAILURE(Command("show"));
   ASSERT_NO_FATAL_FAILURE(ExpectComposited("shown", WindowOverBackdrop(500, 400)));
+  ExpectShadowRightBelow("shown", 500, 400);
+
+  ASSERT_NO_FATAL_FAILURE(Command("backdrop"));
+  std::vector<Expected> lifted = WindowOverBackdrop(500, 400);
+  lifted.push_back({"the backdrop over the cover", 350, 120, kBackdrop, true});
+  ASSERT_NO_FATAL_FAILURE(ExpectComposited("owner_raised", lifted));
+  ExpectShadowRightBelow("owner raised", 500, 400);
 }
 
 TEST_F(ShadowE2eTest, WithoutACompositorTheWindowHasNoShadow) {

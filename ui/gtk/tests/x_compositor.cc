@@ -4,6 +4,8 @@
 #include <X11/Xutil.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace gtk_testing {
 
@@ -25,6 +27,37 @@ bool CompositorRuns(const std::string& display) {
   if (connection == nullptr) return false;
   // Compositing managers own this selection while they run (the EWMH convention).
   return XGetSelectionOwner(connection.get(), XInternAtom(connection.get(), "_NET_WM_CM_S0", False)) != None;
+}
+
+std::optional<Placement> ShownWindowRightBelow(const std::string& display, const std::string& title) {
+  const DisplayPtr connection(XOpenDisplay(display.c_str()));
+  if (connection == nullptr) return std::nullopt;
+  Window root = 0;
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(connection.get(), DefaultRootWindow(connection.get()), &root, &parent, &children, &count) == 0) {
+    return std::nullopt;
+  }
+  // Bottom to top; windows not shown take no part in what the screen shows.
+  std::vector<std::pair<Window, XWindowAttributes>> shown;
+  for (unsigned int i = 0; i < count; ++i) {
+    XWindowAttributes attributes;
+    if (XGetWindowAttributes(connection.get(), children[i], &attributes) != 0 && attributes.map_state == IsViewable) {
+      shown.emplace_back(children[i], attributes);
+    }
+  }
+  if (children != nullptr) XFree(children);
+  for (std::size_t i = 1; i < shown.size(); ++i) {
+    char* name = nullptr;
+    const bool named = XFetchName(connection.get(), shown[i].first, &name) != 0 && name != nullptr;
+    const bool match = named && title == name;
+    if (name != nullptr) XFree(name);
+    if (!match) continue;
+    const XWindowAttributes& below = shown[i - 1].second;
+    return Placement{below.x, below.y, below.width, below.height};
+  }
+  return std::nullopt;
 }
 
 std::optional<XwdImage> RootPixels(const std::string& display) {
