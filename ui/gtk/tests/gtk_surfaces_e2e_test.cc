@@ -1,6 +1,7 @@
 // What skinned windows show on a real X server beside their plain painting: a drop shadow
 // right below the window under a compositor and none without one, an animation that advances.
 #include <cairo.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -101,11 +102,22 @@ class ShadowE2eTest : public XvfbTest {
   void StartCompositor() {
     const std::string xcompmgr = FindProgram("xcompmgr");
     if (xcompmgr.empty()) GTEST_SKIP() << "a compositing manager is needed (package xcompmgr)";
-    // -n: plain compositing with alpha, no shadows of its own.
-    const pid_t compositor = Start({xcompmgr, "-n"}, OnDisplay());
-    ASSERT_GT(compositor, 0);
+    // xcompmgr gives up when the server does not answer at once (a busy machine): it is
+    // started again, a few times.
+    constexpr int kStarts = 20;
+    int starts = 0;
+    pid_t compositor = -1;
+    const bool taken = PollUntil([&] {
+      if (compositor > 0 && ::waitpid(compositor, nullptr, WNOHANG) == compositor) compositor = -1;
+      if (compositor < 0 && starts < kStarts) {
+        ++starts;
+        // -n: plain compositing with alpha, no shadows of its own.
+        compositor = Start({xcompmgr, "-n"}, OnDisplay());
+      }
+      return CompositorRuns(display_);
+    });
     others_.push_back(compositor);
-    ASSERT_TRUE(PollUntil([&] { return CompositorRuns(display_); })) << "xcompmgr never took the screen";
+    ASSERT_TRUE(taken) << "xcompmgr never took the screen (started " << starts << " times)";
   }
 
   // Carries out `word` in the window program and waits until it reports it done.

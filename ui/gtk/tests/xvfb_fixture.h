@@ -160,6 +160,13 @@ inline void ExpectShows(const gtk_testing::XwdImage& image, const std::vector<Sp
   }
 }
 
+// The process that holds the lock of X display `n`; -1 when none does.
+inline pid_t LockHolder(int n) {
+  std::ifstream lock("/tmp/.X" + std::to_string(n) + "-lock");
+  long pid = -1;
+  return lock >> pid ? static_cast<pid_t>(pid) : -1;
+}
+
 // An X server of the test's own on a free display, killed with the fixture.
 class XvfbTest : public ::testing::Test {
  protected:
@@ -177,6 +184,13 @@ class XvfbTest : public ::testing::Test {
       server_ = Start({xvfb_, display_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {});
       ASSERT_GT(server_, 0);
       ASSERT_TRUE(PollUntil([&] { return Exists(socket); })) << "Xvfb did not open " << socket;
+      // Another test may have started a server on the same number at the same moment; the
+      // socket leads to the one that holds the display's lock.
+      if (LockHolder(n) != server_) {
+        ::kill(server_, SIGTERM);
+        ::waitpid(server_, nullptr, 0);
+        server_ = -1;
+      }
     }
     ASSERT_GT(server_, 0) << "no free display number";
   }
