@@ -72,8 +72,6 @@ bool PopupSurface::IsShown() const { return native_->IsVisible(); }
 
 Rect PopupSurface::Bounds() const { return native_->Bounds(); }
 
-void PopupSurface::Raise() { native_->Raise(); }
-
 void PopupSurface::Invalidate(const Rect& rect) {
   const Rect bounds = native_->Bounds();
   native_->Invalidate(rect.empty() ? Rect{0, 0, bounds.width(), bounds.height()} : rect);

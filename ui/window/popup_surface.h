@@ -36,8 +36,6 @@ class PopupSurface final : private NativeWindowDelegate {
   void Hide();
   bool IsShown() const;
   Rect Bounds() const;
-  // Brings it to the top of its band (below windows raised after it).
-  void Raise();
   // Marks `rect` (popup pixels; empty: all of it) for repainting.
   void Invalidate(const Rect& rect = {});
   // Paints what was invalidated; the UI thread. True when it painted.
