@@ -150,6 +150,11 @@ Sample Median(std::vector<Sample> samples) {
 
 bool Exists(const std::string& path) { return std::filesystem::exists(path); }
 
+// A window may go between listing it and reading it (a program's short-lived windows): the
+// call that touches it fails, which the readers above take as "not that window". Xlib's
+// default handler would end the benchmark instead, leaving its Xvfb running.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
 
 // A viewable top-level window of exactly `width` x `height`.
 bool ShowsSized(Display* display, int width, int height) {
@@ -264,6 +269,7 @@ int main() {
     for (int round = 0; round < 400 && !Exists("/tmp/.X11-unix/X" + std::to_string(n)); ++round) SleepMs(25);
   }
   // The socket shows before the server takes connections: the first connections may fail.
+  XSetErrorHandler(&IgnoreXError);
   Display* x = nullptr;
   for (int round = 0; round < 200 && server.started() && x == nullptr; ++round) {
     if ((x = XOpenDisplay(display.c_str())) == nullptr) SleepMs(25);
