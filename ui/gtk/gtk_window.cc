@@ -62,6 +62,7 @@ struct Shared {
   bool invisible = false;  // shows nothing at all
   bool doubleClicks = false;
   bool grabbed = false;
+  bool frameShown = false;  // the first painted buffer was drawn
   guint32 lastPressTime = 0;
   Point lastPress{-1000000, -1000000};
   bool lastPressCounts = false;  // the last press may start a double click
@@ -182,14 +183,23 @@ void RaiseWithOwned(Shared& s) {
 
 gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer data) {
   auto& s = *static_cast<Shared*>(data);
-  std::lock_guard<std::mutex> lock(s.bufferMutex);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  if (s.buffer != nullptr) {
-    cairo_set_source_surface(cr, s.buffer, 0, 0);
-  } else {
-    cairo_set_source_rgba(cr, 0, 0, 0, 0);
+  bool painted = false;
+  {
+    std::lock_guard<std::mutex> lock(s.bufferMutex);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    painted = s.buffer != nullptr;
+    if (painted) {
+      cairo_set_source_surface(cr, s.buffer, 0, 0);
+    } else {
+      cairo_set_source_rgba(cr, 0, 0, 0, 0);
+    }
+    cairo_paint(cr);
   }
-  cairo_paint(cr);
+  if (painted && !s.frameShown) {
+    s.frameShown = true;
+    std::lock_guard<std::mutex> lock(s.delegateMutex);
+    if (s.delegate != nullptr) s.delegate->FirstFrameShown();
+  }
   return TRUE;
 }
 

@@ -193,6 +193,10 @@ class HeadlessWindow : public NativeWindow {
     }
     std::unique_ptr<Painter> painter = canvas_->BeginFrame(dirty);
     delegate_.PaintNative(*painter);
+    if (!frameShown_) {
+      frameShown_ = true;
+      delegate_.FirstFrameShown();
+    }
     return true;
   }
   void BeginMoveDrag(Point point) override {
@@ -364,6 +368,7 @@ class HeadlessWindow : public NativeWindow {
   const bool popup_;
   bool inputless_;
   bool invisible_ = false;
+  bool frameShown_ = false;  // the UI thread's alone
   bool buttonDown_ = false;
   bool dragging_ = false;
   int resizeEdge_ = 0;  // hit:: sizing answer of a resize drag; 0: none

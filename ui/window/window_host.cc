@@ -194,6 +194,19 @@ bool Window::DeliverNotifications() {
   return delivered;
 }
 
+void Window::FirstFrameShown() {
+  {
+    std::lock_guard<std::mutex> lock(firstFrameMutex_);
+    firstFrame_ = true;
+  }
+  firstFrameShown_.notify_all();
+}
+
+bool Window::WaitForFirstFrame(std::uint32_t milliseconds) const {
+  std::unique_lock<std::mutex> lock(firstFrameMutex_);
+  return firstFrameShown_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return firstFrame_; });
+}
+
 void Window::PaintNative(Painter& painter) {
   if (skin_.bkTrans) return;
   TreeLock lock(TreeMutex());

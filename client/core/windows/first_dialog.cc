@@ -30,6 +30,7 @@ namespace {
 
 constexpr const char* kAccountTip = "请输入账号后再登陆";
 constexpr std::uint32_t kDestroyPauseMs = 500;
+constexpr std::uint32_t kFirstFrameWaitMs = 1000;
 
 // The field frames: account field, drop-down, password field and the line between them.
 struct FrameLook {
@@ -321,6 +322,10 @@ void CFirstDialog::LoadSettings() {
 
 void CFirstDialog::RunUpdateCheckThread() {
   SetUpdateCheckFinished(false);
+  // The check's first request loads the HTTP library and the ~25 it pulls in: let the window
+  // show its first frame before that competes with it (the form stays disabled until the
+  // check ends, and a window the host never draws waits no longer than this).
+  WaitForFirstFrame(kFirstFrameWaitMs);
   UpdaterContext context;
   if (auto frame = platform::windows::FindWindowByTitle("Kestro联机加速器 3.1.0")) {
     context.homeFrameHandle = frame->handleId;

@@ -32,6 +32,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "platform/ansi.h"
@@ -65,6 +66,9 @@ class E2eWindow : public ui::Window {
         report_(std::move(report)),
         mode_(mode),
         clipboardText_(std::move(clipboardText)) {}
+  ~E2eWindow() override {
+    if (firstFrameWatch_.joinable()) firstFrameWatch_.join();
+  }
 
   std::string SkinFolder() const override { return folder_; }
   std::string SkinFile() const override { return skinFile_; }
@@ -107,6 +111,11 @@ class E2eWindow : public ui::Window {
   void OnNotify(const ui::Notification& n) override {
     if (n.type == "windowinit") {
       Report("shown " + std::string(ui::CurrentBackend().Name()));
+      // A worker learns when the first frame is on screen; its own file, as the report's
+      // lines are compared whole.
+      firstFrameWatch_ = std::thread([this, file = std::filesystem::path(folder_) / "first-frame"] {
+        if (WaitForFirstFrame(kFirstFrameWaitMs)) std::ofstream(file) << "shown\n";
+      });
       if (mode_ == Mode::kClipboard && ui::CurrentBackend().SetClipboardText(clipboardText_)) Report("clipboard set");
       if (mode_ == Mode::kOwner) SetTimer(nullptr, kRestorePollTimer, kRestorePollMilliseconds);
       if (mode_ == Mode::kScroll) SetTimer(nullptr, kScrollPollTimer, kRestorePollMilliseconds);
@@ -190,6 +199,9 @@ class E2eWindow : public ui::Window {
   }
 
   void Report(const std::string& line) { std::ofstream(report_, std::ios::app) << line << "\n"; }
+
+  static constexpr std::uint32_t kFirstFrameWaitMs = 10000;
+  std::thread firstFrameWatch_;
 
   std::string folder_;
   std::string skinFile_;

@@ -27,6 +27,8 @@ TEST_F(XvfbTest, AClickedButtonNotifiesAndTheWindowShowsItsColours) {
   ASSERT_NO_FATAL_FAILURE(StartWindow(kLoginSkin, {}));
   const std::optional<gtk_testing::XwdImage> image = ScreenShowing(kLoginSpots);
   ASSERT_TRUE(image.has_value()) << "xwd gave no readable screenshot";
+  EXPECT_TRUE(PollUntil([&] { return FileHasLine(folder_.File("first-frame"), "shown"); }))
+      << "the window never heard that its first frame was shown";
   ExpectShows(*image, {
                           {"window's top left", 102, 102, kBackground},
                           {"window's bottom right", 397, 297, kBackground},

@@ -25,6 +25,8 @@ class NativeWindowDelegate {
   virtual void PostNativeMessage(std::uint32_t msg, std::uintptr_t wParam, std::intptr_t lParam) = 0;
   // Paints the window's content; the painter is clipped to what needs painting. UI thread.
   virtual void PaintNative(Painter& painter) = 0;
+  // The host shows the painted content for the first time. Once per window; any thread.
+  virtual void FirstFrameShown() {}
 };
 
 // One top-level window of the host. Every method is safe from any thread except Update.

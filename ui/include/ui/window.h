@@ -23,6 +23,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -135,6 +136,10 @@ class Window : public ControlHost, private NativeWindowDelegate, private LoopCli
   bool SetTimer(Control* control, std::uintptr_t id, std::uint32_t milliseconds) override;
   bool KillTimer(Control* control, std::uintptr_t id) override;
 
+  // Waits until the host has shown the window's first painted frame, at most `milliseconds`
+  // (unscaled); true once it has. Any thread but the UI thread, which would paint it.
+  bool WaitForFirstFrame(std::uint32_t milliseconds) const;
+
   // The tooltip now shown beside the window (ANSI); empty when none. The UI thread.
   std::string ShownToolTip() const;
 
@@ -176,6 +181,7 @@ class Window : public ControlHost, private NativeWindowDelegate, private LoopCli
   // NativeWindowDelegate
   void PostNativeMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) override;
   void PaintNative(Painter& painter) override;
+  void FirstFrameShown() override;
   // LoopClient
   bool DoIdleWork() override;
   void OnTimerElapsed(Control* control, std::uintptr_t id) override;
@@ -242,6 +248,10 @@ class Window : public ControlHost, private NativeWindowDelegate, private LoopCli
   bool destroyed_ = false;
   bool shownOnce_ = false;
   bool initSent_ = false;
+  // Set once by FirstFrameShown, from the host's thread.
+  mutable std::mutex firstFrameMutex_;
+  mutable std::condition_variable firstFrameShown_;
+  bool firstFrame_ = false;
   int closeCode_ = 0;
   ModalState* modal_ = nullptr;
   int modalWindows_ = 0;  // owned windows in ShowModal now: input is ignored meanwhile

@@ -193,3 +193,24 @@ TEST(ThreadRuleTest, WorkersChangeControlsWhileTheUiThreadPaints) {
 }
 
 }  // namespace
+
+// A worker can wait for the window's first frame on screen: it waits while the window is
+// hidden (the wait ends at its limit) and is released by the first paint after the show.
+TEST(FirstFrameTest, AWorkerWaitsUntilTheShownWindowHasPainted) {
+  TestWindow window{SkinWith("")};
+  ASSERT_TRUE(window.Create(nullptr, "first frame", ui::style::kPopup, 0));
+  driver::RunUntilIdle();
+  std::atomic<int> result{-1};
+  std::thread early([&] { result = window.WaitForFirstFrame(50) ? 1 : 0; });
+  early.join();
+  EXPECT_EQ(result, 0) << "a window never shown has shown no frame";
+
+  std::atomic<bool> released{false};
+  std::thread waiter([&] { released = window.WaitForFirstFrame(60000); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(released) << "released before the window was shown";
+  window.Show();
+  driver::RunUntilIdle();
+  waiter.join();
+  EXPECT_TRUE(released);
+}
