@@ -39,11 +39,16 @@ endfunction()
 # With KESTRO_FUZZ (clang) it is a libFuzzer program in the build's fuzz/ folder; otherwise
 # it is a test that runs every corpus file through the harness once, so a fault found once
 # stays found without clang.
+# `cmake --build BUILD --target fuzzers` builds every fuzz target of a KESTRO_FUZZ build.
+if(KESTRO_FUZZ)
+  add_custom_target(fuzzers)
+endif()
 function(kestro_fuzzer target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;INCLUDES" ${ARGN})
   set(corpus "${CMAKE_CURRENT_LIST_DIR}/fuzz/corpus/${target}")
   if(KESTRO_FUZZ)
     add_executable(${target} ${ARG_SOURCES})
+    add_dependencies(fuzzers ${target})
     target_link_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)
     set_target_properties(${target} PROPERTIES
       RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/fuzz"

@@ -2,6 +2,8 @@
 # Installs what is missing, builds everything and runs the whole test suite.
 #   tools/test.sh             the normal build, in build/
 #   tools/test.sh --sanitize  with AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan/
+#   tools/test.sh --fuzz      builds every libFuzzer target with clang, in build-fuzz/ (their
+#                             corpora are replayed by the normal build's tests)
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 "$top/tools/install-deps.sh"
@@ -9,6 +11,12 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 # Compiled objects are shared through ccache between checkouts in different places: paths
 # under the checkout are hashed relative to it.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$top}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+
+if [[ "${1:-}" == "--fuzz" ]]; then
+  CC=clang CXX=clang++ cmake -S "$top" -B "$top/build-fuzz" -G Ninja -DKESTRO_FUZZ=ON -DKESTRO_BENCHMARKS=OFF
+  cmake --build "$top/build-fuzz" --target fuzzers
+  exit 0
+fi
 
 build="$top/build"
 options=()

@@ -20,6 +20,9 @@ cleanup() {
 trap cleanup EXIT
 mkdir -p "$root/home/Desktop" "$shots"
 export KESTRO_SYSTEM_ROOT="$root" HOME="$root/home" KESTRO_USER_DIR="$root/user" XDG_CONFIG_HOME="" XDG_DATA_HOME=""
+# The desktop needs no session bus: GSettings keeps its values in memory, the accessibility
+# bridge stays off.
+export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
 
 # Xvfb picks a free display and tells it on the descriptor.
 exec {display_fd}<> <(:)

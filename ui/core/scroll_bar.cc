@@ -9,7 +9,10 @@ namespace ui {
 
 std::optional<ScrollBarStyle> ParseScrollBarStyle(std::string_view text, const ScrollBarStyle& base) {
   ScrollBarStyle style = base;
-  for (const auto& [name, value] : ParseAttributeList(text)) {
+  for (const auto& attribute : ParseAttributeList(text)) {
+    // A plain reference, not a structured binding: lambdas may not capture a binding in C++20.
+    const std::string& name = attribute.first;
+    const std::string& value = attribute.second;
     auto color = [&](Color& into) {
       std::optional<Color> parsed = ParseColor(value);
       if (parsed) into = *parsed;

@@ -214,15 +214,13 @@ class XvfbTest : public ::testing::Test {
   // Starts `program` (one of the framework's test programs) on the display through the GTK
   // backend, with the test's folder and report file as its first arguments.
   void StartProgram(const std::string& program, const std::vector<std::string>& extraArgs) {
-    // GTK, GLib and the accessibility bus keep a few allocations for the life of the process
-    // through pointers the sanitizer build's leak checker cannot follow; the program's own
-    // allocations are still checked.
-    const std::string suppressions = folder_.File("leaks.supp");
-    std::ofstream(suppressions) << "leak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libgtk-3.so\n"
-                                   "leak:libgdk-3.so\nleak:libdbus-1.so\nleak:libatk-bridge-2.0.so\n";
+    // The programs' desktop needs no session bus: GSettings keeps its values in memory
+    // (dconf would try to spawn a bus, which a fresh machine lacks, and leak its attempt)
+    // and the accessibility bridge stays off.
     auto environment = OnDisplay();
     environment.emplace_back("KESTRO_UI", "gtk");
-    environment.emplace_back("LSAN_OPTIONS", "suppressions=" + suppressions);
+    environment.emplace_back("GSETTINGS_BACKEND", "memory");
+    environment.emplace_back("NO_AT_BRIDGE", "1");
     std::vector<std::string> argv = {program, folder_.path().string(), report_};
     argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
     child_ = Start(argv, environment);
