@@ -12,20 +12,11 @@ namespace ui {
 
 std::string_view Animation::ClassName() const { return "AnimationUI"; }
 
-std::string Animation::FrameImage() const {
-  TreeLock lock(TreeMutex());
-  return image_;
-}
+std::string Animation::FrameImage() const { return Locked(image_); }
 
-bool Animation::SetFrameImage(std::string_view image) {
-  TreeLock lock(TreeMutex());
-  return ChangeImage(image_, image);
-}
+bool Animation::SetFrameImage(std::string_view image) { return Locked<kImage>(image_, image); }
 
-int Animation::FrameCount() const {
-  TreeLock lock(TreeMutex());
-  return frameCount_;
-}
+int Animation::FrameCount() const { return Locked(frameCount_); }
 
 void Animation::SetFrameCount(int count) {
   TreeLock lock(TreeMutex());
@@ -33,20 +24,13 @@ void Animation::SetFrameCount(int count) {
   frame_ %= frameCount_;
 }
 
-Size Animation::FrameSize() const {
-  TreeLock lock(TreeMutex());
-  return frameSize_;
-}
+Size Animation::FrameSize() const { return Locked(frameSize_); }
 
 void Animation::SetFrameSize(Size size) {
-  TreeLock lock(TreeMutex());
-  Change(frameSize_, Size{std::max(size.cx, 0), std::max(size.cy, 0)});
+  Locked<kRepaint>(frameSize_, Size{std::max(size.cx, 0), std::max(size.cy, 0)});
 }
 
-std::uint32_t Animation::Interval() const {
-  TreeLock lock(TreeMutex());
-  return interval_;
-}
+std::uint32_t Animation::Interval() const { return Locked(interval_); }
 
 void Animation::SetInterval(std::uint32_t milliseconds) {
   TreeLock lock(TreeMutex());
@@ -57,10 +41,7 @@ void Animation::SetInterval(std::uint32_t milliseconds) {
   Invalidate();
 }
 
-bool Animation::IsPlaying() const {
-  TreeLock lock(TreeMutex());
-  return playing_;
-}
+bool Animation::IsPlaying() const { return Locked(playing_); }
 
 void Animation::Play() {
   TreeLock lock(TreeMutex());
@@ -76,10 +57,7 @@ void Animation::Stop() {
   ticking_ = false;
 }
 
-int Animation::CurrentFrame() const {
-  TreeLock lock(TreeMutex());
-  return frame_;
-}
+int Animation::CurrentFrame() const { return Locked(frame_); }
 
 void Animation::SetCurrentFrame(int frame) {
   TreeLock lock(TreeMutex());

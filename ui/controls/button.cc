@@ -10,85 +10,37 @@ Button::Button() { SetAlign(kAlignCenter | kAlignVCenter | kSingleLine); }
 
 std::string_view Button::ClassName() const { return "ButtonUI"; }
 
-std::string Button::NormalImage() const {
-  TreeLock lock(TreeMutex());
-  return normalImage_;
-}
+std::string Button::NormalImage() const { return Locked(normalImage_); }
 
-bool Button::SetNormalImage(std::string_view image) {
-  TreeLock lock(TreeMutex());
-  return ChangeImage(normalImage_, image);
-}
+bool Button::SetNormalImage(std::string_view image) { return Locked<kImage>(normalImage_, image); }
 
-std::string Button::HotImage() const {
-  TreeLock lock(TreeMutex());
-  return hotImage_;
-}
+std::string Button::HotImage() const { return Locked(hotImage_); }
 
-bool Button::SetHotImage(std::string_view image) {
-  TreeLock lock(TreeMutex());
-  return ChangeImage(hotImage_, image);
-}
+bool Button::SetHotImage(std::string_view image) { return Locked<kImage>(hotImage_, image); }
 
-std::string Button::PushedImage() const {
-  TreeLock lock(TreeMutex());
-  return pushedImage_;
-}
+std::string Button::PushedImage() const { return Locked(pushedImage_); }
 
-bool Button::SetPushedImage(std::string_view image) {
-  TreeLock lock(TreeMutex());
-  return ChangeImage(pushedImage_, image);
-}
+bool Button::SetPushedImage(std::string_view image) { return Locked<kImage>(pushedImage_, image); }
 
-std::string Button::FocusedImage() const {
-  TreeLock lock(TreeMutex());
-  return focusedImage_;
-}
+std::string Button::FocusedImage() const { return Locked(focusedImage_); }
 
-bool Button::SetFocusedImage(std::string_view image) {
-  TreeLock lock(TreeMutex());
-  return ChangeImage(focusedImage_, image);
-}
+bool Button::SetFocusedImage(std::string_view image) { return Locked<kImage>(focusedImage_, image); }
 
-std::string Button::DisabledImage() const {
-  TreeLock lock(TreeMutex());
-  return disabledImage_;
-}
+std::string Button::DisabledImage() const { return Locked(disabledImage_); }
 
-bool Button::SetDisabledImage(std::string_view image) {
-  TreeLock lock(TreeMutex());
-  return ChangeImage(disabledImage_, image);
-}
+bool Button::SetDisabledImage(std::string_view image) { return Locked<kImage>(disabledImage_, image); }
 
-Color Button::HotTextColor() const {
-  TreeLock lock(TreeMutex());
-  return hotTextColor_;
-}
+Color Button::HotTextColor() const { return Locked(hotTextColor_); }
 
-void Button::SetHotTextColor(Color color) {
-  TreeLock lock(TreeMutex());
-  Change(hotTextColor_, color);
-}
+void Button::SetHotTextColor(Color color) { Locked<kRepaint>(hotTextColor_, color); }
 
-Color Button::PushedTextColor() const {
-  TreeLock lock(TreeMutex());
-  return pushedTextColor_;
-}
+Color Button::PushedTextColor() const { return Locked(pushedTextColor_); }
 
-void Button::SetPushedTextColor(Color color) {
-  TreeLock lock(TreeMutex());
-  Change(pushedTextColor_, color);
-}
+void Button::SetPushedTextColor(Color color) { Locked<kRepaint>(pushedTextColor_, color); }
 
-Color Button::FocusedTextColor() const {
-  TreeLock lock(TreeMutex());
-  return focusedTextColor_;
-}
+Color Button::FocusedTextColor() const { return Locked(focusedTextColor_); }
 
-void Button::SetFocusedTextColor(Color color) {
-  TreeLock lock(TreeMutex());
-  Change(focusedTextColor_, color);
-}
+void Button::SetFocusedTextColor(Color color) { Locked<kRepaint>(focusedTextColor_, color); }
 
 void Button::PaintStatusImages(Painter& painter) {
   TreeLock lock(TreeMutex());

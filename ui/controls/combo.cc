@@ -44,10 +44,7 @@ bool Combo::SelectItem(int index, bool notify) {
   return true;
 }
 
-bool Combo::IsOpen() const {
-  TreeLock lock(TreeMutex());
-  return open_;
-}
+bool Combo::IsOpen() const { return Locked(open_); }
 
 bool Combo::Open() {
   TreeLock lock(TreeMutex());
@@ -75,15 +72,9 @@ void Combo::Close() {
   Invalidate();
 }
 
-Rect Combo::ComboRect() const {
-  TreeLock lock(TreeMutex());
-  return comboRect_;
-}
+Rect Combo::ComboRect() const { return Locked(comboRect_); }
 
-Size Combo::DropBoxSize() const {
-  TreeLock lock(TreeMutex());
-  return dropBoxSize_;
-}
+Size Combo::DropBoxSize() const { return Locked(dropBoxSize_); }
 
 void Combo::SetDropBoxSize(Size size) {
   TreeLock lock(TreeMutex());
@@ -92,40 +83,19 @@ void Combo::SetDropBoxSize(Size size) {
   Invalidate();
 }
 
-Rect Combo::TextPadding() const {
-  TreeLock lock(TreeMutex());
-  return textPadding_;
-}
+Rect Combo::TextPadding() const { return Locked(textPadding_); }
 
-void Combo::SetTextPadding(const Rect& padding) {
-  TreeLock lock(TreeMutex());
-  Change(textPadding_, padding);
-}
+void Combo::SetTextPadding(const Rect& padding) { Locked<kRepaint>(textPadding_, padding); }
 
-bool Combo::SetNormalImage(std::string_view image) {
-  TreeLock lock(TreeMutex());
-  return ChangeImage(normalImage_, image);
-}
+bool Combo::SetNormalImage(std::string_view image) { return Locked<kImage>(normalImage_, image); }
 
-bool Combo::SetHotImage(std::string_view image) {
-  TreeLock lock(TreeMutex());
-  return ChangeImage(hotImage_, image);
-}
+bool Combo::SetHotImage(std::string_view image) { return Locked<kImage>(hotImage_, image); }
 
-bool Combo::SetPushedImage(std::string_view image) {
-  TreeLock lock(TreeMutex());
-  return ChangeImage(pushedImage_, image);
-}
+bool Combo::SetPushedImage(std::string_view image) { return Locked<kImage>(pushedImage_, image); }
 
-ListItemStyle Combo::Style() const {
-  TreeLock lock(TreeMutex());
-  return style_;
-}
+ListItemStyle Combo::Style() const { return Locked(style_); }
 
-void Combo::SetStyle(const ListItemStyle& style) {
-  TreeLock lock(TreeMutex());
-  Change(style_, style);
-}
+void Combo::SetStyle(const ListItemStyle& style) { Locked<kRepaint>(style_, style); }
 
 void Combo::Arrange(const Rect& rect) {
   TreeLock lock(TreeMutex());

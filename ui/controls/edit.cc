@@ -40,20 +40,11 @@ void Edit::SetText(std::string_view text) {
   scrollX_ = 0;
 }
 
-bool Edit::IsPassword() const {
-  TreeLock lock(TreeMutex());
-  return password_;
-}
+bool Edit::IsPassword() const { return Locked(password_); }
 
-void Edit::SetPassword(bool on) {
-  TreeLock lock(TreeMutex());
-  Change(password_, on);
-}
+void Edit::SetPassword(bool on) { Locked<kRepaint>(password_, on); }
 
-int Edit::MaxChar() const {
-  TreeLock lock(TreeMutex());
-  return maxChar_;
-}
+int Edit::MaxChar() const { return Locked(maxChar_); }
 
 bool Edit::SetMaxChar(int bytes) {
   TreeLock lock(TreeMutex());
@@ -69,20 +60,11 @@ bool Edit::SetMaxChar(int bytes) {
   return true;
 }
 
-bool Edit::IsReadOnly() const {
-  TreeLock lock(TreeMutex());
-  return readOnly_;
-}
+bool Edit::IsReadOnly() const { return Locked(readOnly_); }
 
-void Edit::SetReadOnly(bool on) {
-  TreeLock lock(TreeMutex());
-  readOnly_ = on;
-}
+void Edit::SetReadOnly(bool on) { Locked(readOnly_, on); }
 
-std::size_t Edit::CaretPosition() const {
-  TreeLock lock(TreeMutex());
-  return caret_;
-}
+std::size_t Edit::CaretPosition() const { return Locked(caret_); }
 
 std::size_t Edit::SelectionStart() const {
   TreeLock lock(TreeMutex());
@@ -107,55 +89,25 @@ void Edit::SelectAll() {
   SetSelection(0, Text().size());
 }
 
-std::string Edit::PromptText() const {
-  TreeLock lock(TreeMutex());
-  return promptText_;
-}
+std::string Edit::PromptText() const { return Locked(promptText_); }
 
-void Edit::SetPromptText(std::string_view text) {
-  TreeLock lock(TreeMutex());
-  Change(promptText_, text);
-}
+void Edit::SetPromptText(std::string_view text) { Locked<kRepaint>(promptText_, text); }
 
-Color Edit::PromptTextColor() const {
-  TreeLock lock(TreeMutex());
-  return promptTextColor_;
-}
+Color Edit::PromptTextColor() const { return Locked(promptTextColor_); }
 
-void Edit::SetPromptTextColor(Color color) {
-  TreeLock lock(TreeMutex());
-  Change(promptTextColor_, color);
-}
+void Edit::SetPromptTextColor(Color color) { Locked<kRepaint>(promptTextColor_, color); }
 
-void Edit::SetDefaultButton(Button* button) {
-  TreeLock lock(TreeMutex());
-  defaultButton_ = button;
-}
+void Edit::SetDefaultButton(Button* button) { Locked(defaultButton_, button); }
 
-bool Edit::SetNormalImage(std::string_view image) {
-  TreeLock lock(TreeMutex());
-  return ChangeImage(normalImage_, image);
-}
+bool Edit::SetNormalImage(std::string_view image) { return Locked<kImage>(normalImage_, image); }
 
-bool Edit::SetHotImage(std::string_view image) {
-  TreeLock lock(TreeMutex());
-  return ChangeImage(hotImage_, image);
-}
+bool Edit::SetHotImage(std::string_view image) { return Locked<kImage>(hotImage_, image); }
 
-bool Edit::SetFocusedImage(std::string_view image) {
-  TreeLock lock(TreeMutex());
-  return ChangeImage(focusedImage_, image);
-}
+bool Edit::SetFocusedImage(std::string_view image) { return Locked<kImage>(focusedImage_, image); }
 
-bool Edit::SetDisabledImage(std::string_view image) {
-  TreeLock lock(TreeMutex());
-  return ChangeImage(disabledImage_, image);
-}
+bool Edit::SetDisabledImage(std::string_view image) { return Locked<kImage>(disabledImage_, image); }
 
-void Edit::SetNativeBkColor(Color color) {
-  TreeLock lock(TreeMutex());
-  Change(nativeBkColor_, color);
-}
+void Edit::SetNativeBkColor(Color color) { Locked<kRepaint>(nativeBkColor_, color); }
 
 void Edit::HandleEvent(const Event& event) {
   TreeLock lock(TreeMutex());

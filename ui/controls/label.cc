@@ -11,75 +11,33 @@ Label::Label() = default;
 
 std::string_view Label::ClassName() const { return "LabelUI"; }
 
-int Label::FontIndex() const {
-  TreeLock lock(TreeMutex());
-  return font_;
-}
+int Label::FontIndex() const { return Locked(font_); }
 
-void Label::SetFont(int index) {
-  TreeLock lock(TreeMutex());
-  Change(font_, index < 0 ? -1 : index);
-}
+void Label::SetFont(int index) { Locked<kRepaint>(font_, index < 0 ? -1 : index); }
 
-Color Label::TextColor() const {
-  TreeLock lock(TreeMutex());
-  return textColor_;
-}
+Color Label::TextColor() const { return Locked(textColor_); }
 
-void Label::SetTextColor(Color color) {
-  TreeLock lock(TreeMutex());
-  Change(textColor_, color);
-}
+void Label::SetTextColor(Color color) { Locked<kRepaint>(textColor_, color); }
 
-Color Label::DisabledTextColor() const {
-  TreeLock lock(TreeMutex());
-  return disabledTextColor_;
-}
+Color Label::DisabledTextColor() const { return Locked(disabledTextColor_); }
 
-void Label::SetDisabledTextColor(Color color) {
-  TreeLock lock(TreeMutex());
-  Change(disabledTextColor_, color);
-}
+void Label::SetDisabledTextColor(Color color) { Locked<kRepaint>(disabledTextColor_, color); }
 
-std::uint32_t Label::Align() const {
-  TreeLock lock(TreeMutex());
-  return align_;
-}
+std::uint32_t Label::Align() const { return Locked(align_); }
 
-void Label::SetAlign(std::uint32_t style) {
-  TreeLock lock(TreeMutex());
-  Change(align_, style);
-}
+void Label::SetAlign(std::uint32_t style) { Locked<kRepaint>(align_, style); }
 
-Rect Label::TextPadding() const {
-  TreeLock lock(TreeMutex());
-  return textPadding_;
-}
+Rect Label::TextPadding() const { return Locked(textPadding_); }
 
-void Label::SetTextPadding(const Rect& padding) {
-  TreeLock lock(TreeMutex());
-  Change(textPadding_, padding);
-}
+void Label::SetTextPadding(const Rect& padding) { Locked<kRepaint>(textPadding_, padding); }
 
-bool Label::EndEllipsis() const {
-  TreeLock lock(TreeMutex());
-  return endEllipsis_;
-}
+bool Label::EndEllipsis() const { return Locked(endEllipsis_); }
 
-void Label::SetEndEllipsis(bool on) {
-  TreeLock lock(TreeMutex());
-  Change(endEllipsis_, on);
-}
+void Label::SetEndEllipsis(bool on) { Locked<kRepaint>(endEllipsis_, on); }
 
-bool Label::ShowHtml() const {
-  TreeLock lock(TreeMutex());
-  return showHtml_;
-}
+bool Label::ShowHtml() const { return Locked(showHtml_); }
 
-void Label::SetShowHtml(bool on) {
-  TreeLock lock(TreeMutex());
-  Change(showHtml_, on);
-}
+void Label::SetShowHtml(bool on) { Locked<kRepaint>(showHtml_, on); }
 
 void Label::SetMultiLine(bool on) {
   TreeLock lock(TreeMutex());

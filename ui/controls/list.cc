@@ -86,10 +86,7 @@ ListHeader* List::Header() const {
   return nullptr;
 }
 
-bool List::IsHeaderShown() const {
-  TreeLock lock(TreeMutex());
-  return headerShown_;
-}
+bool List::IsHeaderShown() const { return Locked(headerShown_); }
 
 void List::SetHeaderShown(bool shown) {
   TreeLock lock(TreeMutex());
@@ -119,10 +116,7 @@ bool List::SelectItem(int index, bool notify) {
   return true;
 }
 
-int List::RowScroll() const {
-  TreeLock lock(TreeMutex());
-  return rowScroll_;
-}
+int List::RowScroll() const { return Locked(rowScroll_); }
 
 int List::ScrollBarOffset() const { return rowScroll_; }
 
@@ -133,15 +127,9 @@ void List::SetRowScroll(int y) {
   Invalidate();
 }
 
-ListItemStyle List::Style() const {
-  TreeLock lock(TreeMutex());
-  return style_;
-}
+ListItemStyle List::Style() const { return Locked(style_); }
 
-void List::SetStyle(const ListItemStyle& style) {
-  TreeLock lock(TreeMutex());
-  Change(style_, style);
-}
+void List::SetStyle(const ListItemStyle& style) { Locked<kRepaint>(style_, style); }
 
 Control* List::FindAt(Point point) {
   TreeLock lock(TreeMutex());

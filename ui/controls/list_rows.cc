@@ -46,10 +46,7 @@ std::string_view ListHeader::ClassName() const { return "ListHeaderUI"; }
 
 std::string_view ListLabelElement::ClassName() const { return "ListLabelElementUI"; }
 
-bool ListLabelElement::IsSelected() const {
-  TreeLock lock(TreeMutex());
-  return selected_;
-}
+bool ListLabelElement::IsSelected() const { return Locked(selected_); }
 
 void ListLabelElement::SetSelected(bool selected) {
   selected_ = selected;
@@ -81,10 +78,7 @@ void ListLabelElement::PaintText(Painter& painter) {
 
 std::string_view ListContainerElement::ClassName() const { return "ListContainerElementUI"; }
 
-bool ListContainerElement::IsSelected() const {
-  TreeLock lock(TreeMutex());
-  return selected_;
-}
+bool ListContainerElement::IsSelected() const { return Locked(selected_); }
 
 void ListContainerElement::SetSelected(bool selected) {
   selected_ = selected;

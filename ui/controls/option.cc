@@ -24,20 +24,11 @@ void CollectGroup(Control& root, std::string_view group, std::vector<Option*>& f
 
 std::string_view Option::ClassName() const { return "OptionUI"; }
 
-std::string Option::Group() const {
-  TreeLock lock(TreeMutex());
-  return group_;
-}
+std::string Option::Group() const { return Locked(group_); }
 
-void Option::SetGroup(std::string_view group) {
-  TreeLock lock(TreeMutex());
-  group_ = group;
-}
+void Option::SetGroup(std::string_view group) { Locked(group_, group); }
 
-bool Option::Selected() const {
-  TreeLock lock(TreeMutex());
-  return selected_;
-}
+bool Option::Selected() const { return Locked(selected_); }
 
 void Option::Selected(bool selected) {
   TreeLock lock(TreeMutex());
@@ -65,35 +56,17 @@ void Option::ChangeSelection(bool selected) {
   Post("selectchanged");
 }
 
-std::string Option::SelectedImage() const {
-  TreeLock lock(TreeMutex());
-  return selectedImage_;
-}
+std::string Option::SelectedImage() const { return Locked(selectedImage_); }
 
-bool Option::SetSelectedImage(std::string_view image) {
-  TreeLock lock(TreeMutex());
-  return ChangeImage(selectedImage_, image);
-}
+bool Option::SetSelectedImage(std::string_view image) { return Locked<kImage>(selectedImage_, image); }
 
-std::string Option::SelectedHotImage() const {
-  TreeLock lock(TreeMutex());
-  return selectedHotImage_;
-}
+std::string Option::SelectedHotImage() const { return Locked(selectedHotImage_); }
 
-bool Option::SetSelectedHotImage(std::string_view image) {
-  TreeLock lock(TreeMutex());
-  return ChangeImage(selectedHotImage_, image);
-}
+bool Option::SetSelectedHotImage(std::string_view image) { return Locked<kImage>(selectedHotImage_, image); }
 
-Color Option::SelectedTextColor() const {
-  TreeLock lock(TreeMutex());
-  return selectedTextColor_;
-}
+Color Option::SelectedTextColor() const { return Locked(selectedTextColor_); }
 
-void Option::SetSelectedTextColor(Color color) {
-  TreeLock lock(TreeMutex());
-  Change(selectedTextColor_, color);
-}
+void Option::SetSelectedTextColor(Color color) { Locked<kRepaint>(selectedTextColor_, color); }
 
 bool Option::Activate() {
   TreeLock lock(TreeMutex());

@@ -10,25 +10,13 @@ namespace ui {
 
 std::string_view Progress::ClassName() const { return "ProgressUI"; }
 
-int Progress::MinValue() const {
-  TreeLock lock(TreeMutex());
-  return min_;
-}
+int Progress::MinValue() const { return Locked(min_); }
 
-int Progress::MaxValue() const {
-  TreeLock lock(TreeMutex());
-  return max_;
-}
+int Progress::MaxValue() const { return Locked(max_); }
 
-void Progress::SetMinValue(int min) {
-  TreeLock lock(TreeMutex());
-  Change(min_, min);
-}
+void Progress::SetMinValue(int min) { Locked<kRepaint>(min_, min); }
 
-void Progress::SetMaxValue(int max) {
-  TreeLock lock(TreeMutex());
-  Change(max_, max);
-}
+void Progress::SetMaxValue(int max) { Locked<kRepaint>(max_, max); }
 
 int Progress::Value() const {
   TreeLock lock(TreeMutex());
@@ -37,30 +25,15 @@ int Progress::Value() const {
 
 int Progress::ClampedValue() const { return max_ > min_ ? std::clamp(value_, min_, max_) : min_; }
 
-void Progress::SetValue(int value) {
-  TreeLock lock(TreeMutex());
-  Change(value_, value);
-}
+void Progress::SetValue(int value) { Locked<kRepaint>(value_, value); }
 
-bool Progress::IsHorizontal() const {
-  TreeLock lock(TreeMutex());
-  return horizontal_;
-}
+bool Progress::IsHorizontal() const { return Locked(horizontal_); }
 
-void Progress::SetHorizontal(bool horizontal) {
-  TreeLock lock(TreeMutex());
-  Change(horizontal_, horizontal);
-}
+void Progress::SetHorizontal(bool horizontal) { Locked<kRepaint>(horizontal_, horizontal); }
 
-std::string Progress::ForeImage() const {
-  TreeLock lock(TreeMutex());
-  return foreImage_;
-}
+std::string Progress::ForeImage() const { return Locked(foreImage_); }
 
-bool Progress::SetForeImage(std::string_view image) {
-  TreeLock lock(TreeMutex());
-  return ChangeImage(foreImage_, image);
-}
+bool Progress::SetForeImage(std::string_view image) { return Locked<kImage>(foreImage_, image); }
 
 void Progress::PaintStatusImages(Painter& painter) {
   TreeLock lock(TreeMutex());

@@ -11,15 +11,9 @@ Text::Text() { SetAlign(kAlignLeft | kAlignTop | kWordBreak); }
 
 std::string_view Text::ClassName() const { return "TextUI"; }
 
-bool Text::AutoCalcHeight() const {
-  TreeLock lock(TreeMutex());
-  return autoCalcHeight_;
-}
+bool Text::AutoCalcHeight() const { return Locked(autoCalcHeight_); }
 
-void Text::SetAutoCalcHeight(bool on) {
-  TreeLock lock(TreeMutex());
-  ChangeLayout(autoCalcHeight_, on);
-}
+void Text::SetAutoCalcHeight(bool on) { Locked<kRelayout>(autoCalcHeight_, on); }
 
 void Text::SetText(std::string_view text) {
   TreeLock lock(TreeMutex());

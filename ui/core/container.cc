@@ -92,10 +92,7 @@ int Container::IndexOf(const Control* control) const {
   return -1;
 }
 
-Rect Container::Inset() const {
-  TreeLock lock(TreeMutex());
-  return inset_;
-}
+Rect Container::Inset() const { return Locked(inset_); }
 
 void Container::SetInset(const Rect& inset) {
   TreeLock lock(TreeMutex());
@@ -104,20 +101,11 @@ void Container::SetInset(const Rect& inset) {
                              ClampLength(inset.bottom)});
 }
 
-int Container::ChildPadding() const {
-  TreeLock lock(TreeMutex());
-  return childPadding_;
-}
+int Container::ChildPadding() const { return Locked(childPadding_); }
 
-void Container::SetChildPadding(int padding) {
-  TreeLock lock(TreeMutex());
-  ChangeLayout(childPadding_, core_detail::ClampLength(padding));
-}
+void Container::SetChildPadding(int padding) { Locked<kRelayout>(childPadding_, core_detail::ClampLength(padding)); }
 
-bool Container::HasVScrollBar() const {
-  TreeLock lock(TreeMutex());
-  return vScrollBar_;
-}
+bool Container::HasVScrollBar() const { return Locked(vScrollBar_); }
 
 void Container::SetVScrollBar(bool enabled) {
   TreeLock lock(TreeMutex());
@@ -127,10 +115,7 @@ void Container::SetVScrollBar(bool enabled) {
   NeedLayout();
 }
 
-int Container::ScrollY() const {
-  TreeLock lock(TreeMutex());
-  return scrollY_;
-}
+int Container::ScrollY() const { return Locked(scrollY_); }
 
 void Container::SetScrollY(int y) {
   TreeLock lock(TreeMutex());
@@ -179,10 +164,7 @@ int Container::ArrangeScrolled(const Rect& inner) {
   return contentHeight;
 }
 
-ScrollBarStyle Container::VScrollBarStyle() const {
-  TreeLock lock(TreeMutex());
-  return barStyle_;
-}
+ScrollBarStyle Container::VScrollBarStyle() const { return Locked(barStyle_); }
 
 void Container::SetVScrollBarStyle(const ScrollBarStyle& style) {
   TreeLock lock(TreeMutex());

@@ -55,62 +55,27 @@ bool Control::SetAttribute(std::string_view name, std::string_view value) {
   return setter != nullptr && (*setter)(*this, value);
 }
 
-std::string Control::Name() const {
-  TreeLock lock(TreeMutex());
-  return name_;
-}
+std::string Control::Name() const { return Locked(name_); }
 
-void Control::SetName(std::string_view name) {
-  TreeLock lock(TreeMutex());
-  name_ = name;
-}
+void Control::SetName(std::string_view name) { Locked(name_, name); }
 
-std::string Control::Text() const {
-  TreeLock lock(TreeMutex());
-  return text_;
-}
+std::string Control::Text() const { return Locked(text_); }
 
-void Control::SetText(std::string_view text) {
-  TreeLock lock(TreeMutex());
-  if (text_ == text) return;
-  text_ = text;
-  Invalidate();
-}
+void Control::SetText(std::string_view text) { Locked<kRepaint>(text_, text); }
 
-std::string Control::ToolTip() const {
-  TreeLock lock(TreeMutex());
-  return toolTip_;
-}
+std::string Control::ToolTip() const { return Locked(toolTip_); }
 
-void Control::SetToolTip(std::string_view tip) {
-  TreeLock lock(TreeMutex());
-  toolTip_ = tip;
-}
+void Control::SetToolTip(std::string_view tip) { Locked(toolTip_, tip); }
 
-std::uintptr_t Control::Tag() const {
-  TreeLock lock(TreeMutex());
-  return tag_;
-}
+std::uintptr_t Control::Tag() const { return Locked(tag_); }
 
-void Control::SetTag(std::uintptr_t tag) {
-  TreeLock lock(TreeMutex());
-  tag_ = tag;
-}
+void Control::SetTag(std::uintptr_t tag) { Locked(tag_, tag); }
 
-std::string Control::UserData() const {
-  TreeLock lock(TreeMutex());
-  return userData_;
-}
+std::string Control::UserData() const { return Locked(userData_); }
 
-void Control::SetUserData(std::string_view data) {
-  TreeLock lock(TreeMutex());
-  userData_ = data;
-}
+void Control::SetUserData(std::string_view data) { Locked(userData_, data); }
 
-Rect Control::Position() const {
-  TreeLock lock(TreeMutex());
-  return position_;
-}
+Rect Control::Position() const { return Locked(position_); }
 
 void Control::Arrange(const Rect& rect) {
   TreeLock lock(TreeMutex());
@@ -125,132 +90,57 @@ Size Control::EstimateSize(Size) const {
   return {fixedWidth_, fixedHeight_};
 }
 
-bool Control::IsFloat() const {
-  TreeLock lock(TreeMutex());
-  return float_;
-}
+bool Control::IsFloat() const { return Locked(float_); }
 
-void Control::SetFloat(bool floating) {
-  TreeLock lock(TreeMutex());
-  if (float_ == floating) return;
-  float_ = floating;
-  NeedLayout();
-}
+void Control::SetFloat(bool floating) { Locked<kRelayout>(float_, floating); }
 
-Rect Control::FloatPosition() const {
-  TreeLock lock(TreeMutex());
-  return floatPosition_;
-}
+Rect Control::FloatPosition() const { return Locked(floatPosition_); }
 
 void Control::SetFloatPosition(const Rect& relative) {
-  TreeLock lock(TreeMutex());
-  ChangeLayout(floatPosition_, core_detail::ClampRect(relative));
+  Locked<kRelayout>(floatPosition_, core_detail::ClampRect(relative));
 }
 
-int Control::FixedWidth() const {
-  TreeLock lock(TreeMutex());
-  return fixedWidth_;
-}
+int Control::FixedWidth() const { return Locked(fixedWidth_); }
 
-void Control::SetFixedWidth(int width) {
-  TreeLock lock(TreeMutex());
-  ChangeLayout(fixedWidth_, core_detail::ClampLength(width));
-}
+void Control::SetFixedWidth(int width) { Locked<kRelayout>(fixedWidth_, core_detail::ClampLength(width)); }
 
-int Control::FixedHeight() const {
-  TreeLock lock(TreeMutex());
-  return fixedHeight_;
-}
+int Control::FixedHeight() const { return Locked(fixedHeight_); }
 
-void Control::SetFixedHeight(int height) {
-  TreeLock lock(TreeMutex());
-  ChangeLayout(fixedHeight_, core_detail::ClampLength(height));
-}
+void Control::SetFixedHeight(int height) { Locked<kRelayout>(fixedHeight_, core_detail::ClampLength(height)); }
 
-Size Control::MinSize() const {
-  TreeLock lock(TreeMutex());
-  return minSize_;
-}
+Size Control::MinSize() const { return Locked(minSize_); }
 
-void Control::SetMinSize(Size size) {
-  TreeLock lock(TreeMutex());
-  ChangeLayout(minSize_, ClampLengths(size));
-}
+void Control::SetMinSize(Size size) { Locked<kRelayout>(minSize_, ClampLengths(size)); }
 
-Size Control::MaxSize() const {
-  TreeLock lock(TreeMutex());
-  return maxSize_;
-}
+Size Control::MaxSize() const { return Locked(maxSize_); }
 
-void Control::SetMaxSize(Size size) {
-  TreeLock lock(TreeMutex());
-  ChangeLayout(maxSize_, ClampLengths(size));
-}
+void Control::SetMaxSize(Size size) { Locked<kRelayout>(maxSize_, ClampLengths(size)); }
 
-Rect Control::Padding() const {
-  TreeLock lock(TreeMutex());
-  return padding_;
-}
+Rect Control::Padding() const { return Locked(padding_); }
 
-void Control::SetPadding(const Rect& padding) {
-  TreeLock lock(TreeMutex());
-  ChangeLayout(padding_, ClampLengths(padding));
-}
+void Control::SetPadding(const Rect& padding) { Locked<kRelayout>(padding_, ClampLengths(padding)); }
 
-Color Control::BkColor() const {
-  TreeLock lock(TreeMutex());
-  return bkColor_;
-}
+Color Control::BkColor() const { return Locked(bkColor_); }
 
-void Control::SetBkColor(Color color) {
-  TreeLock lock(TreeMutex());
-  Change(bkColor_, color);
-}
+void Control::SetBkColor(Color color) { Locked<kRepaint>(bkColor_, color); }
 
-std::string Control::BkImage() const {
-  TreeLock lock(TreeMutex());
-  return bkImage_;
-}
+std::string Control::BkImage() const { return Locked(bkImage_); }
 
-void Control::SetBkImage(std::string_view image) {
-  TreeLock lock(TreeMutex());
-  Change(bkImage_, image);
-}
+void Control::SetBkImage(std::string_view image) { Locked<kRepaint>(bkImage_, image); }
 
-int Control::BorderSize() const {
-  TreeLock lock(TreeMutex());
-  return borderSize_;
-}
+int Control::BorderSize() const { return Locked(borderSize_); }
 
-void Control::SetBorderSize(int size) {
-  TreeLock lock(TreeMutex());
-  Change(borderSize_, core_detail::ClampLength(size));
-}
+void Control::SetBorderSize(int size) { Locked<kRepaint>(borderSize_, core_detail::ClampLength(size)); }
 
-Color Control::BorderColor() const {
-  TreeLock lock(TreeMutex());
-  return borderColor_;
-}
+Color Control::BorderColor() const { return Locked(borderColor_); }
 
-void Control::SetBorderColor(Color color) {
-  TreeLock lock(TreeMutex());
-  Change(borderColor_, color);
-}
+void Control::SetBorderColor(Color color) { Locked<kRepaint>(borderColor_, color); }
 
-Size Control::BorderRound() const {
-  TreeLock lock(TreeMutex());
-  return borderRound_;
-}
+Size Control::BorderRound() const { return Locked(borderRound_); }
 
-void Control::SetBorderRound(Size round) {
-  TreeLock lock(TreeMutex());
-  Change(borderRound_, ClampLengths(round));
-}
+void Control::SetBorderRound(Size round) { Locked<kRepaint>(borderRound_, ClampLengths(round)); }
 
-bool Control::IsVisible() const {
-  TreeLock lock(TreeMutex());
-  return visible_;
-}
+bool Control::IsVisible() const { return Locked(visible_); }
 
 void Control::SetVisible(bool visible) {
   TreeLock lock(TreeMutex());
@@ -266,10 +156,7 @@ void Control::SetVisible(bool visible) {
   NeedLayout();
 }
 
-bool Control::IsEnabled() const {
-  TreeLock lock(TreeMutex());
-  return enabled_;
-}
+bool Control::IsEnabled() const { return Locked(enabled_); }
 
 void Control::SetEnabled(bool enabled) {
   TreeLock lock(TreeMutex());
@@ -287,45 +174,24 @@ bool Control::IsInputEnabled() const {
   return true;
 }
 
-bool Control::IsMouseEnabled() const {
-  TreeLock lock(TreeMutex());
-  return mouseEnabled_;
-}
+bool Control::IsMouseEnabled() const { return Locked(mouseEnabled_); }
 
-void Control::SetMouseEnabled(bool enabled) {
-  TreeLock lock(TreeMutex());
-  mouseEnabled_ = enabled;
-}
+void Control::SetMouseEnabled(bool enabled) { Locked(mouseEnabled_, enabled); }
 
-bool Control::IsHot() const {
-  TreeLock lock(TreeMutex());
-  return hot_;
-}
+bool Control::IsHot() const { return Locked(hot_); }
 
-bool Control::IsPushed() const {
-  TreeLock lock(TreeMutex());
-  return pushed_;
-}
+bool Control::IsPushed() const { return Locked(pushed_); }
 
-bool Control::IsFocused() const {
-  TreeLock lock(TreeMutex());
-  return focused_;
-}
+bool Control::IsFocused() const { return Locked(focused_); }
 
 void Control::SetFocus() {
   TreeLock lock(TreeMutex());
   if (host_ != nullptr) host_->SetFocus(this);
 }
 
-Container* Control::Parent() const {
-  TreeLock lock(TreeMutex());
-  return parent_;
-}
+Container* Control::Parent() const { return Locked(parent_); }
 
-ControlHost* Control::Host() const {
-  TreeLock lock(TreeMutex());
-  return host_;
-}
+ControlHost* Control::Host() const { return Locked(host_); }
 
 Control* Control::FindByName(std::string_view name) {
   TreeLock lock(TreeMutex());

@@ -14,40 +14,19 @@ Menu::Menu() { SetBkColor(kDefaultBkColor); }
 
 std::string_view Menu::ClassName() const { return "MenuUI"; }
 
-Rect Menu::ItemTextPadding() const {
-  TreeLock lock(TreeMutex());
-  return itemTextPadding_;
-}
+Rect Menu::ItemTextPadding() const { return Locked(itemTextPadding_); }
 
-void Menu::SetItemTextPadding(const Rect& padding) {
-  TreeLock lock(TreeMutex());
-  Change(itemTextPadding_, padding);
-}
+void Menu::SetItemTextPadding(const Rect& padding) { Locked<kRepaint>(itemTextPadding_, padding); }
 
-Color Menu::ItemHotBkColor() const {
-  TreeLock lock(TreeMutex());
-  return itemHotBkColor_;
-}
+Color Menu::ItemHotBkColor() const { return Locked(itemHotBkColor_); }
 
-void Menu::SetItemHotBkColor(Color color) {
-  TreeLock lock(TreeMutex());
-  Change(itemHotBkColor_, color);
-}
+void Menu::SetItemHotBkColor(Color color) { Locked<kRepaint>(itemHotBkColor_, color); }
 
-Color Menu::ItemTextColor() const {
-  TreeLock lock(TreeMutex());
-  return itemTextColor_;
-}
+Color Menu::ItemTextColor() const { return Locked(itemTextColor_); }
 
-void Menu::SetItemTextColor(Color color) {
-  TreeLock lock(TreeMutex());
-  Change(itemTextColor_, color);
-}
+void Menu::SetItemTextColor(Color color) { Locked<kRepaint>(itemTextColor_, color); }
 
-int Menu::ShadowSize() const {
-  TreeLock lock(TreeMutex());
-  return shadowSize_;
-}
+int Menu::ShadowSize() const { return Locked(shadowSize_); }
 
 void Menu::SetShadow(int size, std::uint8_t darkness) {
   TreeLock lock(TreeMutex());
@@ -75,10 +54,7 @@ void Menu::PaintBackground(Painter& painter) {
 
 std::string_view MenuElement::ClassName() const { return "MenuElementUI"; }
 
-bool MenuElement::IsChecked() const {
-  TreeLock lock(TreeMutex());
-  return checked_;
-}
+bool MenuElement::IsChecked() const { return Locked(checked_); }
 
 void MenuElement::SetChecked(bool checked) {
   TreeLock lock(TreeMutex());

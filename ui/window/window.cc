@@ -1,5 +1,5 @@
 // The window's life, geometry and messages. Input routing is in window_input.cc, the
-// control host and the idle work in window_host.cc.
+// control host and the idle work in window_host.cc, the popups beside it in window_popups.cc.
 #include "ui/window.h"
 
 #include <algorithm>
@@ -8,7 +8,7 @@
 
 #include "platform/fs.h"
 #include "platform/windows.h"
-#include "window/popup_surface.h"
+#include "window/window_popups.h"
 #include "window/window_registry.h"
 
 namespace ui {
@@ -25,21 +25,10 @@ struct Window::ModalState {
   int code = -1;
 };
 
-Window::Window() : id_(window_registry::Add(this)) {}
+Window::Window() : id_(window_registry::Add(this)), popups_(std::make_unique<WindowPopups>(*this, id_)) {}
 
 Window::~Window() {
-  if (native_ != nullptr && !destroyed_) {
-    // The object goes without the messages of a close: its class is already gone.
-    for (Window* owned : std::vector<Window*>(owned_)) owned->DestroyWindow();
-    loop_->RemoveClient(this);
-    native_->Destroy();
-    window_registry::SetLive(id_, false);
-    platform::windows::UnregisterWindow(id_);
-    if (owner_ != nullptr) {
-      std::lock_guard<std::mutex> lock(owner_->mutex_);
-      std::erase(owner_->owned_, this);
-    }
-  }
+  if (native_ != nullptr && !destroyed_) TearDown(Ending::kDrop);
   {
     TreeLock lock(TreeMutex());
     root_.reset();
@@ -110,7 +99,7 @@ std::intptr_t Window::DefaultHandling(std::uint32_t message, std::uintptr_t wPar
           outside.point = kOutside;
           overlay_->HandleEvent(outside);
         }
-        HideTooltip();
+        popups_->HideTooltip();
       }
       return 0;
     case msg::kTimer:
@@ -153,6 +142,7 @@ bool Window::Create(Window* owner, std::string_view title, std::uint32_t style, 
     native_ = std::move(native);
     title_ = params.title;
   }
+  popups_->Open(loop_, *this);
   if (owner != nullptr && owner->Native() != nullptr) {
     owner_ = owner;
     std::lock_guard<std::mutex> lock(owner->mutex_);
@@ -174,7 +164,7 @@ bool Window::Create(Window* owner, std::string_view title, std::uint32_t style, 
   native_->SetSizeLimits(skin_.minInfo, skin_.maxInfo);
   // A transparent frame (the home frame) is never seen and never pressed.
   if (skin_.bkTrans) native_->MakeInvisible();
-  CreateShadow();
+  popups_->CreateShadow(owner_ != nullptr ? owner_->Native() : nullptr);
   const Rect bounds = native_->Bounds();
   const Size limited = ClampToLimits({bounds.width(), bounds.height()});
   native_->SetBounds({bounds.left, bounds.top, bounds.left + limited.cx, bounds.top + limited.cy});
@@ -200,13 +190,18 @@ bool Window::BuildSkin() {
 
 void Window::DestroyWindow() {
   if (native_ == nullptr || destroyed_) return;
+  TearDown(Ending::kClose);
+}
+
+void Window::TearDown(Ending ending) {
+  // The owned windows go first, each with the messages of a close.
   for (Window* owned : [&] {
          std::lock_guard<std::mutex> lock(mutex_);
          return owned_;
        }()) {
     owned->DestroyWindow();
   }
-  HandleMessage(msg::kDestroy, 0, 0);
+  if (ending == Ending::kClose) HandleMessage(msg::kDestroy, 0, 0);
   destroyed_ = true;
   {
     TreeLock lock(TreeMutex());
@@ -217,9 +212,7 @@ void Window::DestroyWindow() {
     notifications_.clear();
   }
   loop_->RemoveClient(this);
-  shadow_.reset();
-  tooltip_.reset();
-  overlayPopup_.reset();
+  popups_->Close();
   native_->Destroy();
   window_registry::SetLive(id_, false);
   platform::windows::UnregisterWindow(id_);
@@ -227,6 +220,7 @@ void Window::DestroyWindow() {
     std::lock_guard<std::mutex> lock(owner_->mutex_);
     std::erase(owner_->owned_, this);
   }
+  if (ending == Ending::kDrop) return;
   if (modal_ != nullptr) {
     modal_->done = true;
     modal_->code = closeCode_;
@@ -274,7 +268,7 @@ void Window::ApplyShowCommand(int command) {
       if (!native_->IsMinimized()) SetMinimizedState(true);
       break;
     case show::kShowMaximized:
-      ShowShadowBelow();
+      popups_->ShowShadowBelow();
       if (native_->IsMinimized()) SetMinimizedState(false);
       if (!maximized_) {
         restoreBounds_ = native_->Bounds();
@@ -288,7 +282,7 @@ void Window::ApplyShowCommand(int command) {
       break;
     case show::kShowNormal:
     case show::kRestore:
-      ShowShadowBelow();
+      popups_->ShowShadowBelow();
       if (native_->IsMinimized()) {
         SetMinimizedState(false);
       } else if (maximized_) {
@@ -302,7 +296,7 @@ void Window::ApplyShowCommand(int command) {
       native_->SetVisible(true, false);
       break;
     default:
-      ShowShadowBelow();
+      popups_->ShowShadowBelow();
       native_->SetVisible(true, true);
       break;
   }
@@ -373,7 +367,7 @@ void Window::SetBounds(const Rect& bounds) {
 void Window::Raise() {
   RunOnUi([this] {
     if (native_ == nullptr || destroyed_) return;
-    ShowShadowBelow();
+    popups_->ShowShadowBelow();
     native_->Raise();
   });
 }
@@ -548,8 +542,8 @@ bool Window::KillTimer(Control* control, std::uintptr_t id) {
 }
 
 void Window::OnTimerElapsed(Control* control, std::uintptr_t id) {
-  if (control == nullptr && id == kTooltipTimer) {
-    ShowTooltip();
+  if (control == nullptr && id == WindowPopups::kTooltipTimer) {
+    popups_->ShowTooltip();
     return;
   }
   HandleMessage(msg::kTimer, id, reinterpret_cast<std::intptr_t>(control));
@@ -587,5 +581,7 @@ std::optional<std::string> Window::BrowseForFolder(std::string_view title) {
 void Window::PostNativeMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
   PostMessage(message, wParam, lParam);
 }
+
+std::string Window::ShownToolTip() const { return popups_->ShownToolTip(); }
 
 }  // namespace ui

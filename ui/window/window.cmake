@@ -7,8 +7,8 @@ add_library(kestro_ui_window STATIC
   ${CMAKE_CURRENT_LIST_DIR}/window.cc
   ${CMAKE_CURRENT_LIST_DIR}/window_host.cc
   ${CMAKE_CURRENT_LIST_DIR}/window_input.cc
-  ${CMAKE_CURRENT_LIST_DIR}/window_registry.cc
-  ${CMAKE_CURRENT_LIST_DIR}/window_surfaces.cc)
+  ${CMAKE_CURRENT_LIST_DIR}/window_popups.cc
+  ${CMAKE_CURRENT_LIST_DIR}/window_registry.cc)
 target_include_directories(kestro_ui_window PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
 target_link_libraries(kestro_ui_window PUBLIC kestro_ui kestro_ui_render)
 

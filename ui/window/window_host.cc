@@ -5,6 +5,7 @@
 #include "ui/container.h"
 #include "ui/render.h"
 #include "ui/window.h"
+#include "window/window_popups.h"
 
 namespace ui {
 
@@ -45,7 +46,7 @@ void Window::Invalidate(const Rect& rect) {
     native_->Invalidate(rect);
     loop = loop_;
   }
-  InvalidateSurfaces(rect);
+  popups_->Invalidate(rect);
   loop->Wake();
 }
 
@@ -97,9 +98,10 @@ Control* Window::Focus() const {
 void Window::Forget(Control& control) {
   TreeLock lock(TreeMutex());
   ++forgetCount_;
-  for (Control** held : {&focus_, &hot_, &capture_, &overlay_, &tooltipFor_}) {
+  for (Control** held : {&focus_, &hot_, &capture_, &overlay_}) {
     if (Within(*held, &control)) *held = nullptr;
   }
+  popups_->Forget(control);
   {
     std::lock_guard<std::mutex> queueLock(mutex_);
     std::erase_if(notifications_, [&](const Notification& n) { return Within(n.sender, &control); });
@@ -117,7 +119,7 @@ void Window::SetOverlay(Control* control) {
   if (overlay_ != nullptr) Invalidate(overlay_->Position());
   overlay_ = control;
   if (control != nullptr) Invalidate(control->Position());
-  if (OnUiThread() && native_ != nullptr && !destroyed_) SyncSurfaces();
+  if (OnUiThread() && native_ != nullptr && !destroyed_) popups_->Sync();
 }
 
 Control* Window::Overlay() const {
@@ -152,9 +154,9 @@ bool Window::DoIdleWork() {
   bool worked = LayOut();
   if (DeliverNotifications()) worked = true;
   if (destroyed_) return worked;
-  SyncSurfaces();
+  popups_->Sync();
   if (native_->Update()) worked = true;
-  if (UpdateSurfaces()) worked = true;
+  if (popups_->Update()) worked = true;
   return worked;
 }
 

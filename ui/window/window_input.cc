@@ -6,6 +6,7 @@
 
 #include "ui/container.h"
 #include "ui/window.h"
+#include "window/window_popups.h"
 
 namespace ui {
 
@@ -75,7 +76,7 @@ void Window::TrackHot(Point point) {
   if (now == hot_) return;
   Control* old = hot_;
   hot_ = now;
-  HoverChanged(now);
+  popups_->HoverChanged(now);
   if (old != nullptr) old->HandleEvent(PointerEvent(EventKind::MouseLeave, point));
   if (now != nullptr && hot_ == now) now->HandleEvent(PointerEvent(EventKind::MouseEnter, point));
 }
@@ -84,7 +85,7 @@ void Window::HandlePointer(std::uint32_t message, std::uintptr_t wParam, std::in
   if (modalWindows_ > 0) return;
   const Point point = UnpackPoint(lParam);
   const bool press = message == msg::kLButtonDown || message == msg::kLButtonDblClk;
-  if (press) HideTooltip();
+  if (press) popups_->HideTooltip();
   if (press && overlay_ == nullptr) {
     // The host moves or sizes the window while the button stays down; the controls see nothing.
     const auto where = static_cast<int>(HandleMessage(msg::kNcHitTest, 0, lParam));

@@ -80,7 +80,10 @@ TEST(ControlRefTest, AWorkerHammersATableWhileTheGridIsRebuilt) {
       }
     }
   });
-  for (int round = 0; round < kRebuilds; ++round) {
+  // The rebuilds go on until the worker has reached tiles too: on a busy machine it may start
+  // only after the first fifty.
+  const auto bound = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  for (int round = 0; round < kRebuilds || (used == 0 && std::chrono::steady_clock::now() < bound); ++round) {
     rebuild();
     std::this_thread::yield();
   }

@@ -279,6 +279,33 @@ class Control {
   // Stores an image string once it reads as one (false, nothing changed, when malformed);
   // repaints only when the text differs.
   bool ChangeImage(std::string& field, std::string_view image);
+  // The plain accessors in one line each, under the tree lock: a getter answers
+  // `Locked(field_)` (a copy taken under the lock); a setter calls `Locked<effect>(field_,
+  // value)`, which stores the value as Change (kRepaint), ChangeLayout (kRelayout) or
+  // ChangeImage (kImage) does, or only stores it (kStore: a value nothing paints), and answers
+  // what they answer. `value` is computed before the lock is taken, so a setter whose value
+  // reads another field takes the lock itself first.
+  enum StoreEffect { kStore, kRepaint, kRelayout, kImage };
+  template <class T>
+  T Locked(const T& field) const {
+    TreeLock lock(TreeMutex());
+    return field;
+  }
+  template <StoreEffect effect = kStore, class T, class U>
+  bool Locked(T& field, const U& value) {
+    TreeLock lock(TreeMutex());
+    if constexpr (effect == kRepaint) {
+      return Change(field, value);
+    } else if constexpr (effect == kRelayout) {
+      return ChangeLayout(field, value);
+    } else if constexpr (effect == kImage) {
+      return ChangeImage(field, value);
+    } else {
+      if (field == value) return false;
+      field = value;
+      return true;
+    }
+  }
   void SetHot(bool hot);
   void SetPushed(bool pushed);
 

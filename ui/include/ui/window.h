@@ -42,7 +42,7 @@
 
 namespace ui {
 
-class PopupSurface;
+class WindowPopups;
 
 class Window : public ControlHost, private NativeWindowDelegate, private LoopClient {
  public:
@@ -186,24 +186,6 @@ class Window : public ControlHost, private NativeWindowDelegate, private LoopCli
   bool DoIdleWork() override;
   void OnTimerElapsed(Control* control, std::uintptr_t id) override;
 
-  // Hover this long over a control with a tooltip shows it; the timer's id is the window's own.
-  static constexpr std::uint32_t kTooltipDelayMs = 500;
-  static constexpr std::uintptr_t kTooltipTimer = 0x7FFF7001;
-
-  // The popups beside the window (window_surfaces.cc): the drop shadow, the tooltip and the
-  // open overlay's own popup. The UI thread.
-  void CreateShadow();
-  void SyncSurfaces();
-  bool UpdateSurfaces();
-  void InvalidateSurfaces(const Rect& rect);
-  void ShowShadowBelow();
-  void HoverChanged(Control* hot);
-  void ShowTooltip();
-  void HideTooltip();
-  // Makes the overlay's popup when there is none yet.
-  void OverlayChanged();
-  void OverlayPopupInput(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
-
   bool OnUiThread() const;
   // Runs `operation` now on the UI thread, else queues it for the UI thread.
   void RunOnUi(std::function<void()> operation);
@@ -219,6 +201,11 @@ class Window : public ControlHost, private NativeWindowDelegate, private LoopCli
   void OwnerMinimized(bool minimized);
   void OnControlTimer(Control* control, std::uintptr_t id);
   void DestroyWindow();
+  // The one way a live window goes, closed by DestroyWindow (its class hears the destroy
+  // message and, from the loop, OnFinalMessage; a ShowModal on it answers) or dropped by
+  // ~Window (no message: its class is already gone).
+  enum class Ending { kClose, kDrop };
+  void TearDown(Ending ending);
   bool LayOut();
   bool DeliverNotifications();
   void HandlePointer(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam);
@@ -256,19 +243,14 @@ class Window : public ControlHost, private NativeWindowDelegate, private LoopCli
   ModalState* modal_ = nullptr;
   int modalWindows_ = 0;  // owned windows in ShowModal now: input is ignored meanwhile
   bool pressWentToOverlay_ = false;
-  std::unique_ptr<PopupSurface> shadow_;
-  std::unique_ptr<PopupSurface> tooltip_;
-  std::unique_ptr<PopupSurface> overlayPopup_;
-  Point overlayOrigin_;  // the overlay popup's top-left corner, window pixels
-  std::string tooltipText_;
-  Rect overlayDirty_;  // guarded by mutex_: window pixels the overlay popup repaints
+  // The drop shadow, the tooltip and the overlay's popup (window_popups.h).
+  const std::unique_ptr<WindowPopups> popups_;
 
   // Guarded by the tree lock: they point into the tree.
   Control* focus_ = nullptr;
   Control* hot_ = nullptr;
   Control* capture_ = nullptr;
   Control* overlay_ = nullptr;
-  Control* tooltipFor_ = nullptr;  // the hot control whose tooltip is due or shown
   std::uint64_t forgetCount_ = 0;
 };
 
