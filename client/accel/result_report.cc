@@ -1,7 +1,7 @@
 #include "accel/result_report.h"
 
-#include "core/endpoints.h"
-#include "core/http_client.h"
+#include "service/endpoints.h"
+#include "service/http_client.h"
 
 namespace accel {
 

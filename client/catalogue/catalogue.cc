@@ -3,10 +3,10 @@
 #include <condition_variable>
 #include <initializer_list>
 
-#include "core/endpoints.h"
-#include "core/http_client.h"
 #include "documents.h"
 #include "platform/clock.h"
+#include "service/endpoints.h"
+#include "service/http_client.h"
 
 namespace catalogue {
 namespace {

@@ -4,12 +4,12 @@
 #include <mutex>
 
 #include "common/text.h"
-#include "core/endpoints.h"
-#include "core/http_client.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/process.h"
 #include "platform/profile.h"
+#include "service/endpoints.h"
+#include "service/http_client.h"
 
 namespace core {
 namespace {

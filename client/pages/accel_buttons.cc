@@ -2,12 +2,12 @@
 
 #include <mutex>
 
+#include "accel/client_state.h"
 #include "accel/stop_workers.h"
 #include "catalogue/process_catalogue.h"
 #include "core/user_settings.h"
-#include "core/window_refs.h"
-#include "pages/client_state.h"
 #include "pages/second_dialog.h"
+#include "pages/window_refs.h"
 
 namespace pages::accel_buttons {
 namespace {

@@ -13,9 +13,9 @@
 
 #include "account_settings.h"
 #include "common/text.h"
-#include "core/window_refs.h"
 #include "pages/drawer_dialog.h"
 #include "pages/notice_dialog.h"
+#include "pages/window_refs.h"
 #include "platform/clock.h"
 #include "platform/shell.h"
 #include "ui/backend.h"

@@ -4,15 +4,15 @@
 #include <initializer_list>
 #include <utility>
 
-#include "core/endpoints.h"
-#include "core/window_refs.h"
 #include "pages/announcements.h"
 #include "pages/library_page.h"
 #include "pages/panels.h"
 #include "pages/repair_page.h"
 #include "pages/second_dialog.h"
 #include "pages/settings_page.h"
+#include "pages/window_refs.h"
 #include "platform/shell.h"
+#include "service/endpoints.h"
 #include "ui/button.h"
 
 namespace pages {

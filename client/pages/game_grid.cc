@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "accel/client_state.h"
 #include "catalogue/process_catalogue.h"
 #include "core/user_settings.h"
-#include "pages/client_state.h"
 #include "pages/drawer_dialog.h"
 #include "pages/drawer_marks.h"
 #include "pages/game_list.h"

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "common/text.h"
-#include "core/window_refs.h"
 #include "pages/drawer_dialog.h"
 #include "pages/settings_page.h"
+#include "pages/window_refs.h"
 
 namespace pages::settings {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "pages/client_state.h"
+#include "accel/client_state.h"
 #include "pages/drawer_dialog.h"
 #include "pages/drawer_marks.h"
 #include "pages/place_window.h"

@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
+#include "accel/client_state.h"
 #include "accel/stop_workers.h"
 #include "catalogue/process_catalogue.h"
-#include "core/window_refs.h"
 #include "pages/accel_buttons.h"
 #include "pages/boxes.h"
-#include "pages/client_state.h"
 #include "pages/drawer_dialog.h"
 #include "pages/log_text.h"
 #include "pages/panels.h"
 #include "pages/second_dialog.h"
+#include "pages/window_refs.h"
 #include "platform/fs.h"
 #include "platform/power.h"
 #include "platform/process.h"

@@ -4,9 +4,9 @@
 
 #include <initializer_list>
 
-#include "core/endpoints.h"
+#include "service/endpoints.h"
 #include "pages/accel_buttons.h"
-#include "core/window_refs.h"
+#include "pages/window_refs.h"
 #include "pages/boxes.h"
 #include "pages/drawer_dialog.h"
 #include "pages/drawer_marks.h"

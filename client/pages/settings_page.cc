@@ -7,15 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include "accel/client_state.h"
 #include "account_settings.h"
 #include "catalogue/carrier.h"
 #include "catalogue/process_catalogue.h"
 #include "common/text.h"
 #include "core/user_settings.h"
-#include "core/window_refs.h"
-#include "pages/client_state.h"
 #include "pages/drawer_dialog.h"
 #include "pages/game_list.h"
+#include "pages/window_refs.h"
 #include "platform/clock.h"
 #include "settings_parts.h"
 #include "ui/option.h"

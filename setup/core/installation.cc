@@ -3,12 +3,12 @@
 #include "common/build_settings.h"
 #include "common/folder_names.h"
 #include "common/shell_folders.h"
-#include "core/endpoints.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/process.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
+#include "service/endpoints.h"
 
 namespace setup {
 namespace {

@@ -6,12 +6,12 @@
 #include "common/folder_names.h"
 #include "common/shell_folders.h"
 #include "common/text.h"
-#include "core/endpoints.h"
 #include "platform/ansi.h"
 #include "platform/fs.h"
 #include "platform/process.h"
 #include "platform/registry.h"
 #include "platform/shell.h"
+#include "service/endpoints.h"
 
 namespace uninstall {
 namespace {

@@ -3,10 +3,10 @@
 #include <array>
 #include <thread>
 
-#include "core/endpoints.h"
-#include "core/http_client.h"
 #include "platform/clock.h"
 #include "platform/shell.h"
+#include "service/endpoints.h"
+#include "service/http_client.h"
 #include "ui/button.h"
 #include "ui/container.h"
 #include "ui/edit.h"

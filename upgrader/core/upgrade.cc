@@ -7,11 +7,12 @@
 #include "platform/fs.h"
 #include "platform/inet.h"
 #include "platform/signature.h"
+#include "service/endpoints.h"
 
 namespace upgrader {
 namespace {
 
-constexpr const char* kAgent = "RookIE/1.0";
+constexpr const char* kAgent = core::endpoints::kInstallerAgent;
 constexpr std::size_t kChunk = 256 * 1024;
 
 // A whole decimal number, nothing else.

@@ -36,7 +36,7 @@
 #include "core/user_settings.h"
 #include "engine/dialnet.h"
 #include "platform/ansi.h"
-#include "pages/client_state.h"
+#include "accel/client_state.h"
 #include "platform/clock.h"
 #include "platform/elevation.h"
 #include "platform/fs.h"

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "accel/acceleration_run.h"
+#include "accel/client_state.h"
 #include "catalogue/node_lists.h"
 #include "core/user_settings.h"
 #include "installed_engine.h"
-#include "pages/client_state.h"
 #include "recording_panel.h"
 #include "testing/reference_service.h"
 #include "testing/temp_dir.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "catalogue/catalogue.h"
-#include "core/endpoints.h"
-#include "core/http_client.h"
+#include "service/endpoints.h"
+#include "service/http_client.h"
 #include "testing/reference_service.h"
 #include "testing/temp_dir.h"
 

@@ -10,10 +10,10 @@
 
 #include "catalogue/node_ranking.h"
 #include "core/sign_in_rules.h"
-#include "core/window_refs.h"
 #include "pages/drawer_dialog.h"
 #include "pages/panels.h"
 #include "pages/second_dialog.h"
+#include "pages/window_refs.h"
 #include "platform/clock.h"
 #include "settings_parts.h"
 #include "testing/ui_driver.h"

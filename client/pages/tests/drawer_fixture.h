@@ -11,17 +11,17 @@
 
 #include <gtest/gtest.h>
 
+#include "accel/client_state.h"
 #include "catalogue/carrier.h"
 #include "catalogue/process_catalogue.h"
 #include "common/text.h"
 #include "core/enciphered_text.h"
 #include "core/sign_in_rules.h"
 #include "core/user_settings.h"
-#include "core/window_refs.h"
-#include "pages/client_state.h"
 #include "pages/drawer_dialog.h"
 #include "pages/panels.h"
 #include "pages/second_dialog.h"
+#include "pages/window_refs.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "testing/ui_driver.h"

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "accel/client_state.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/process_catalogue.h"
 #include "core/user_settings.h"
-#include "pages/client_state.h"
 #include "pages/drawer_dialog.h"
 #include "pages/game_list.h"
 #include "pages/game_logo.h"

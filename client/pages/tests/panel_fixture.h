@@ -11,10 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "core/user_settings.h"
-#include "core/window_refs.h"
 #include "pages/drawer_dialog.h"
 #include "pages/panels.h"
 #include "pages/second_dialog.h"
+#include "pages/window_refs.h"
 #include "platform/clock.h"
 #include "testing/ui_driver.h"
 #include "ui/message_loop.h"

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/window_refs.h"
-#include "pages/client_state.h"
+#include "pages/window_refs.h"
+#include "accel/client_state.h"
 #include "platform/clock.h"
 #include "recording_home_frame.h"
 #include "pages/drawer_dialog.h"

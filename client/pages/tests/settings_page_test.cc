@@ -12,7 +12,7 @@
 #include "catalogue/carrier.h"
 #include "catalogue/process_catalogue.h"
 #include "common/text.h"
-#include "pages/client_state.h"
+#include "accel/client_state.h"
 #include "drawer_fixture.h"
 #include "pages/drawer_dialog.h"
 #include "pages/settings_page.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-#include "pages/client_state.h"
+#include "accel/client_state.h"
 #include "accel/live_meter.h"
 #include "accel/run_panel.h"
 #include "catalogue/node_lists.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "pages/client_state.h"
+#include "accel/client_state.h"
 #include "accel/run_panel.h"
 #include "catalogue/records.h"
 

@@ -1,20 +1,21 @@
-#include "windows/first_dialog.h"
+#include "pages/first_dialog.h"
 
 #include <thread>
 
 #include "common/text.h"
 #include "core/account_history.h"
-#include "core/endpoints.h"
-#include "core/http_client.h"
 #include "core/update_check.h"
 #include "core/user_settings.h"
-#include "core/window_refs.h"
 #include "engine/dialnet.h"
 #include "pages/drawer_dialog.h"
+#include "pages/message_dialog.h"
 #include "pages/panels.h"
+#include "pages/window_refs.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/windows.h"
+#include "service/endpoints.h"
+#include "service/http_client.h"
 #include "ui/button.h"
 #include "ui/combo.h"
 #include "ui/container.h"
@@ -22,8 +23,6 @@
 #include "ui/label.h"
 #include "ui/list.h"
 #include "ui/option.h"
-#include "windows/home_frame.h"
-#include "windows/message_dialog.h"
 
 namespace core {
 namespace {

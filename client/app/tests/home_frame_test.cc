@@ -4,14 +4,14 @@
 
 #include <memory>
 
-#include "core/window_refs.h"
+#include "app/home_frame.h"
+#include "pages/window_refs.h"
 #include "platform/clock.h"
 #include "testing/scoped_environment.h"
 #include "testing/ui_driver.h"
 #include "ui/headless.h"
 #include "ui/menu.h"
 #include "ui/message_loop.h"
-#include "windows/home_frame.h"
 
 namespace {
 

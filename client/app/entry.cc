@@ -1,26 +1,26 @@
-#include "windows/entry.h"
+#include "app/entry.h"
 
 #include <atomic>
 #include <memory>
 #include <thread>
 
+#include "app/home_frame.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/process_catalogue.h"
-#include "core/window_refs.h"
 #include "engine/dialnet.h"
 #include "machine/machine_duties.h"
 #include "machine/service_starter.h"
 #include "pages/drawer_dialog.h"
+#include "pages/message_dialog.h"
 #include "pages/panels.h"
 #include "pages/second_dialog.h"
+#include "pages/window_refs.h"
 #include "platform/clock.h"
 #include "platform/elevation.h"
 #include "platform/fs.h"
 #include "platform/services.h"
 #include "platform/shell.h"
 #include "ui/backend.h"
-#include "windows/home_frame.h"
-#include "windows/message_dialog.h"
 
 namespace core {
 namespace {

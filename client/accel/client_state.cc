@@ -1,4 +1,4 @@
-#include "pages/client_state.h"
+#include "accel/client_state.h"
 
 namespace pages {
 

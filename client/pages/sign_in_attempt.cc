@@ -4,18 +4,18 @@
 
 #include "catalogue/process_catalogue.h"
 #include "core/account_history.h"
-#include "core/endpoints.h"
-#include "core/http_client.h"
 #include "core/sign_in_rules.h"
 #include "core/update_check.h"
 #include "core/user_settings.h"
-#include "core/window_refs.h"
+#include "pages/first_dialog.h"
+#include "pages/window_refs.h"
 #include "platform/clock.h"
+#include "service/endpoints.h"
+#include "service/http_client.h"
 #include "ui/button.h"
 #include "ui/container.h"
 #include "ui/edit.h"
 #include "ui/label.h"
-#include "windows/first_dialog.h"
 
 namespace core {
 namespace {

@@ -1,7 +1,7 @@
 // Every address the client, the installer and the uninstaller reach on the service, with the
-// user agent of each request. Hosts and the customer-service account are settings of the
-// build (common/build_settings.h), read at each call; a host may carry a port. Every value a
-// caller inserts into a query is percent-encoded by QueryValue.
+// user agent of each request (the updater's too). Hosts and the customer-service account are
+// settings of the build (common/build_settings.h), read at each call; a host may carry a
+// port. Every value a caller inserts into a query is percent-encoded by QueryValue.
 #pragma once
 
 #include <array>
@@ -14,6 +14,7 @@ namespace core::endpoints {
 inline constexpr const char* kSignInAgent = "HttpClient";
 inline constexpr const char* kReportAgent = "CommitData";      // result report, uninstall feedback
 inline constexpr const char* kManifestAgent = "RookIE/1.0";    // the update manifests
+inline constexpr const char* kInstallerAgent = "RookIE/1.0";   // the updater's download of the installer
 inline constexpr const char* kCatalogueAgent = "session";      // the game catalogue
 inline constexpr const char* kNodeAgent = "sessionserver";     // node directory, load table
 

@@ -1,4 +1,4 @@
-#include "core/endpoints.h"
+#include "service/endpoints.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "windows/message_dialog.h"
+#include "pages/message_dialog.h"
 
 #include "platform/fs.h"
 #include "ui/label.h"

@@ -1,12 +1,12 @@
-#include "core/window_refs.h"
+#include "pages/window_refs.h"
 
 #include <array>
 #include <atomic>
 #include <mutex>
 #include <utility>
 
+#include "pages/frame_messages.h"
 #include "ui/window.h"
-#include "windows/frame_messages.h"
 
 namespace core {
 namespace {

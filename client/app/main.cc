@@ -1,4 +1,4 @@
 // Kestro.exe: the client program.
-#include "windows/entry.h"
+#include "app/entry.h"
 
 int main() { return core::KestroMain(); }

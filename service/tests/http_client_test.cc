@@ -1,13 +1,13 @@
-#include "core/http_client.h"
+#include "service/http_client.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <thread>
 
-#include "core/endpoints.h"
 #include "platform/ansi.h"
 #include "platform/clock.h"
+#include "service/endpoints.h"
 #include "testing/files.h"
 #include "testing/reference_service.h"
 #include "testing/scoped_environment.h"

@@ -1,5 +1,5 @@
 // The record of the user's choices: its starting values and the bounded game name.
-#include "pages/client_state.h"
+#include "accel/client_state.h"
 
 #include <string>
 

@@ -9,9 +9,10 @@
 #include <optional>
 
 #include "core/update_check.h"
-#include "core/window_refs.h"
 #include "pages/drawer_dialog.h"
+#include "pages/first_dialog.h"
 #include "pages/panels.h"
+#include "pages/window_refs.h"
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "testing/reference_service.h"
@@ -23,7 +24,6 @@
 #include "ui/edit.h"
 #include "ui/label.h"
 #include "ui/option.h"
-#include "windows/first_dialog.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "core/http_client.h"
+#include "service/http_client.h"
 
 #include <cstdint>
 

@@ -1,19 +1,19 @@
-#include "windows/home_frame.h"
+#include "app/home_frame.h"
 
 #include <algorithm>
 
 #include "common/triple_des.h"
-#include "core/window_refs.h"
 #include "engine/dialnet.h"
 #include "machine/machine_duties.h"
 #include "pages/drawer_dialog.h"
+#include "pages/first_dialog.h"
+#include "pages/frame_messages.h"
+#include "pages/message_dialog.h"
 #include "pages/panels.h"
 #include "pages/second_dialog.h"
+#include "pages/window_refs.h"
 #include "platform/clock.h"
 #include "ui/menu.h"
-#include "windows/first_dialog.h"
-#include "windows/frame_messages.h"
-#include "windows/message_dialog.h"
 
 namespace core {
 namespace {
