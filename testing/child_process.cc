@@ -1,9 +1,7 @@
 #include "testing/child_process.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +12,8 @@
 #include <iterator>
 #include <sstream>
 #include <thread>
+
+#include "child_process.h"
 
 extern char** environ;
 
@@ -37,13 +37,6 @@ std::vector<std::string> MergedEnvironment(const ChildProcess::Environment& extr
   }
   for (const auto& [name, value] : extra) merged.push_back(name + "=" + value);
   return merged;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& texts) {
-  std::vector<char*> pointers;
-  for (std::string& text : texts) pointers.push_back(text.data());
-  pointers.push_back(nullptr);
-  return pointers;
 }
 
 ChildEnd EndFromStatus(int status) {
@@ -77,53 +70,24 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const Options& 
     error_ = "no program named";
     return;
   }
-  posix_spawn_file_actions_t actions;
-  ::posix_spawn_file_actions_init(&actions);
-  int pipe[2] = {-1, -1};
-  if (options.pipeStdout) {
-    if (::pipe2(pipe, O_CLOEXEC) != 0) {
-      error_ = std::string("no pipe: ") + std::strerror(errno);
-      ::posix_spawn_file_actions_destroy(&actions);
-      return;
-    }
-    ::posix_spawn_file_actions_adddup2(&actions, pipe[1], STDOUT_FILENO);
-  } else if (!options.stdoutPath.empty()) {
-    ::posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, options.stdoutPath.c_str(),
-                                       O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  }
-  if (!options.stderrPath.empty()) {
-    ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, options.stderrPath.c_str(),
-                                       O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  }
-  // The child starts with no signal blocked and the usual dispositions, whatever the test
-  // runner's threads changed.
-  posix_spawnattr_t attributes;
-  ::posix_spawnattr_init(&attributes);
-  sigset_t none, defaults;
-  sigemptyset(&none);
-  sigemptyset(&defaults);
-  for (int signal : {SIGPIPE, SIGTERM, SIGINT, SIGCHLD}) sigaddset(&defaults, signal);
-  ::posix_spawnattr_setsigmask(&attributes, &none);
-  ::posix_spawnattr_setsigdefault(&attributes, &defaults);
-  ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
-  std::vector<std::string> arguments = argv;
-  std::vector<std::string> environment = MergedEnvironment(options.environment);
-  std::vector<char*> argumentPointers = Pointers(arguments);
-  std::vector<char*> environmentPointers = Pointers(environment);
-  pid_t pid = -1;
-  const int failed = ::posix_spawnp(&pid, arguments[0].c_str(), &actions, &attributes, argumentPointers.data(),
-                                    environmentPointers.data());
-  ::posix_spawnattr_destroy(&attributes);
-  ::posix_spawn_file_actions_destroy(&actions);
-  if (pipe[1] >= 0) ::close(pipe[1]);
-  if (failed != 0) {
-    error_ = argv[0] + ": " + std::strerror(failed);
-    if (pipe[0] >= 0) ::close(pipe[0]);
+  platform::linux_host::ChildRequest request;
+  request.program = argv[0];
+  request.arguments.assign(argv.begin() + 1, argv.end());
+  using platform::linux_host::ChildOutput;
+  request.output = options.pipeStdout            ? ChildOutput::Pipe
+                   : options.stdoutPath.empty() ? ChildOutput::Inherit
+                                                : ChildOutput::File;
+  request.outputFile = options.stdoutPath;
+  request.errors = options.stderrPath.empty() ? ChildOutput::Inherit : ChildOutput::File;
+  request.errorFile = options.stderrPath;
+  request.environment = MergedEnvironment(options.environment);
+  const platform::linux_host::Child child = platform::linux_host::StartChild(request);
+  if (!child.started()) {
+    error_ = argv[0] + ": " + std::strerror(child.error);
     return;
   }
-  pid_ = pid;
-  stdoutPipe_ = pipe[0];
+  pid_ = child.pid;
+  stdoutPipe_ = child.output;
 }
 
 ChildProcess::~ChildProcess() { Release(); }
@@ -150,14 +114,9 @@ void ChildProcess::Release() {
 
 std::optional<ChildEnd> ChildProcess::Reap(bool block) {
   if (end_ || !started()) return end_;
-  int status = 0;
-  pid_t got;
-  do {
-    got = ::waitpid(pid_, &status, block ? 0 : WNOHANG);
-  } while (got < 0 && errno == EINTR);
-  if (got == pid_) end_ = EndFromStatus(status);
-  // Reaped by someone else: it has ended, how is lost.
-  if (got < 0 && errno == ECHILD) end_ = ChildEnd{false, -1};
+  std::optional<int> status = platform::linux_host::ReapChild(pid_, block);
+  // Reaped by someone else (-1): it has ended, how is lost.
+  if (status) end_ = *status == -1 ? ChildEnd{false, -1} : EndFromStatus(*status);
   return end_;
 }
 

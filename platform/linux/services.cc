@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "ras/child_process.h"
+#include "child_process.h"
 
 namespace platform::services {
 namespace {
@@ -47,21 +47,21 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 
 // Runs systemctl with `arguments`; its standard output, or nothing when it fails.
 std::optional<std::string> Systemctl(std::vector<std::string> arguments) {
-  ras_host::ChildRequest request;
+  linux_host::ChildRequest request;
   request.program = kSystemctl;
   request.arguments = std::move(arguments);
-  std::optional<ras_host::Child> child = ras_host::StartChild(request);
-  if (!child) return std::nullopt;
+  linux_host::Child child = linux_host::StartChild(request);
+  if (!child.started()) return std::nullopt;
   std::string output;
   std::array<char, 512> buffer;
   for (;;) {
-    ssize_t got = ::read(child->output, buffer.data(), buffer.size());
+    ssize_t got = ::read(child.output, buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     output.append(buffer.data(), static_cast<std::size_t>(got));
   }
-  ::close(child->output);
-  if (ras_host::WaitChild(child->pid) != 0) return std::nullopt;
+  ::close(child.output);
+  if (linux_host::WaitChild(child.pid) != 0) return std::nullopt;
   return output;
 }
 

@@ -1,19 +1,14 @@
 #include "ikev2/charon_instance.h"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <signal.h>
-#include <sys/mount.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <thread>
-#include <vector>
 
+#include "child_process.h"
 #include "file_io.h"
 #include "ikev2/vici_client.h"
 
@@ -55,24 +50,6 @@ std::string Configuration(const CharonSettings& settings) {
          logging + "}\n";
 }
 
-// The child's part, between fork and exec: system calls only, on prepared data.
-[[noreturn]] void BecomeCharon(int namespaceFd, const char* folder, char* const argv[], char* const envp[]) {
-  ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-  if (namespaceFd >= 0 && ::setns(namespaceFd, CLONE_NEWNET) != 0) ::_exit(126);
-  // Private propagation first, or the bind mount below would show in the parent's namespace.
-  if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-      ::mount(folder, kPrivateRun, nullptr, MS_BIND, nullptr) != 0) {
-    ::_exit(126);
-  }
-  int null = ::open("/dev/null", O_RDWR);
-  if (null >= 0) {
-    ::dup2(null, STDIN_FILENO);
-    ::dup2(null, STDOUT_FILENO);
-  }
-  ::execve(kCharonProgram, argv, envp);
-  ::_exit(127);
-}
-
 }  // namespace
 
 std::unique_ptr<CharonInstance> CharonInstance::Start(const CharonSettings& settings, std::string& why) {
@@ -92,20 +69,23 @@ std::unique_ptr<CharonInstance> CharonInstance::Start(const CharonSettings& sett
       return nullptr;
     }
   }
-  std::string program = kCharonProgram;
-  std::string conf = "STRONGSWAN_CONF=" + std::string(kPrivateRun) + "/strongswan.conf";
-  std::string path = "PATH=/usr/sbin:/usr/bin:/sbin:/bin";
-  char* argv[] = {program.data(), nullptr};
-  char* envp[] = {conf.data(), path.data(), nullptr};
-
-  pid_t pid = ::fork();
-  if (pid == 0) BecomeCharon(namespaceFd, settings.folder.c_str(), argv, envp);
+  // The daemon ends with the thread that started it, sees the dial's folder as its /run and
+  // keeps nothing of ours on its standard input and output.
+  linux_host::ChildRequest request;
+  request.program = kCharonProgram;
+  request.output = linux_host::ChildOutput::Null;
+  request.environment = {{"STRONGSWAN_CONF=" + std::string(kPrivateRun) + "/strongswan.conf",
+                          "PATH=/usr/sbin:/usr/bin:/sbin:/bin"}};
+  request.endWithCaller = true;
+  request.networkNamespace = namespaceFd;
+  request.privateBinds = {{settings.folder, kPrivateRun}};
+  linux_host::Child child = linux_host::StartChild(request);
   if (namespaceFd >= 0) ::close(namespaceFd);
-  if (pid < 0) {
-    why = std::string("cannot start charon: ") + std::strerror(errno);
+  if (!child.started()) {
+    why = std::string("cannot start charon: ") + std::strerror(child.error);
     return nullptr;
   }
-  std::unique_ptr<CharonInstance> instance(new CharonInstance(pid, settings.folder + "/charon.vici"));
+  std::unique_ptr<CharonInstance> instance(new CharonInstance(child.pid, settings.folder + "/charon.vici"));
   for (auto waited = 0ms; waited < kStartLimit; waited += kPollStep) {
     if (!instance->Running()) {
       why = "charon ended at its start (another charon or TUN device " + std::string(kTunnelInterface) +
@@ -123,13 +103,9 @@ CharonInstance::~CharonInstance() { Stop(); }
 
 bool CharonInstance::Running() {
   if (pid_ <= 0) return false;
-  int status = 0;
-  pid_t got = ::waitpid(pid_, &status, WNOHANG);
-  if (got == pid_ || (got < 0 && errno == ECHILD)) {
-    pid_ = -1;
-    return false;
-  }
-  return true;
+  if (!linux_host::ReapChild(pid_, false)) return true;
+  pid_ = -1;
+  return false;
 }
 
 void CharonInstance::Stop(int graceMs) {
@@ -140,9 +116,7 @@ void CharonInstance::Stop(int graceMs) {
     std::this_thread::sleep_for(kStopPollStep);
   }
   ::kill(pid_, SIGKILL);
-  int status = 0;
-  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-  }
+  linux_host::WaitChild(pid_);
   pid_ = -1;
 }
 

@@ -8,13 +8,12 @@ target_sources(kestro_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/dotted.cc
   ${CMAKE_CURRENT_LIST_DIR}/error_numbers.cc
   ${CMAKE_CURRENT_LIST_DIR}/forward_table.cc
-  ${CMAKE_CURRENT_LIST_DIR}/host_iphelper.cc
+  ${CMAKE_CURRENT_LIST_DIR}/iphelper.cc
   ${CMAKE_CURRENT_LIST_DIR}/interface_addresses.cc
   ${CMAKE_CURRENT_LIST_DIR}/ipv4.cc
   ${CMAKE_CURRENT_LIST_DIR}/resolv_conf.cc
   ${CMAKE_CURRENT_LIST_DIR}/resolved_dns.cc
   ${CMAKE_CURRENT_LIST_DIR}/route_changes.cc
-  ${CMAKE_CURRENT_LIST_DIR}/route_claims.cc
   ${CMAKE_CURRENT_LIST_DIR}/route_socket.cc)
 # Private, so that only the layer sees the netlink headers; kestro_platform is static, so
 # every program that links it still links libnl (CMake passes the library on as link-only).

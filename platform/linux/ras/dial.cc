@@ -9,7 +9,7 @@
 #include "platform/ras.h"
 #include "file_io.h"
 #include "ras/caller_watch.h"
-#include "ras/child_process.h"
+#include "child_process.h"
 #include "ras/connection_records.h"
 #include "ras/dial_fields.h"
 #include "ras/dial_watcher.h"
@@ -68,9 +68,9 @@ long Terminate(const std::optional<ConnectionRecord>& record) {
 
 // Gives up a dialer that was started but cannot be followed. Nothing of it has been heard,
 // so it is ended at once rather than asked to hang up.
-long Abandon(const ras_host::Child& child) {
+long Abandon(const linux_host::Child& child) {
   ::kill(child.pid, SIGKILL);
-  ras_host::WaitChild(child.pid);
+  linux_host::WaitChild(child.pid);
   return kErrorDeviceDoesNotExist;
 }
 
@@ -91,7 +91,7 @@ long Dial(const DialParams& params, Notifier notifier, Connection& connection, L
   std::string recordPath = ras_host::RecordPath(folder, params.entryName);
   const std::string request = DialRequest(params, entry, server, OwnerOf(lifetime));
 
-  std::optional<ras_host::Child> child;
+  linux_host::Child child;
   ConnectionRecord record;
   {
     // Ending the entry's earlier connection, starting the new dialer and recording it are
@@ -103,22 +103,26 @@ long Dial(const DialParams& params, Notifier notifier, Connection& connection, L
     if (auto earlier = ras_host::ReadRecord(recordPath)) {
       ras_host::TerminateIfSame(earlier->pid, earlier->startTime);
     }
-    child = ras_host::StartChild({program, {}, request, {}, true});
-    if (!child) return kErrorDeviceDoesNotExist;
-    record.pid = child->pid;
-    record.startTime = ras_host::ProcessStartTime(child->pid).value_or(0);
+    linux_host::ChildRequest dialer;
+    dialer.program = program;
+    dialer.input = request;
+    dialer.ownSession = true;
+    child = linux_host::StartChild(dialer);
+    if (!child.started()) return kErrorDeviceDoesNotExist;
+    record.pid = child.pid;
+    record.startTime = ras_host::ProcessStartTime(child.pid).value_or(0);
     record.entryName = params.entryName;
     if (!ras_host::WriteRecordLocked(recordPath, record)) {
-      ::close(child->output);
-      return Abandon(*child);
+      ::close(child.output);
+      return Abandon(child);
     }
   }
-  if (!ras_host::WatchDialer(child->output, record, recordPath, std::move(notifier))) {
-    ::close(child->output);
+  if (!ras_host::WatchDialer(child.output, record, recordPath, std::move(notifier))) {
+    ::close(child.output);
     ras_host::RemoveRecord(recordPath, record);
-    return Abandon(*child);
+    return Abandon(child);
   }
-  connection = static_cast<Connection>(child->pid);
+  connection = static_cast<Connection>(child.pid);
   return 0;
 }
 

@@ -7,7 +7,7 @@
 #include <system_error>
 #include <thread>
 
-#include "ras/child_process.h"
+#include "child_process.h"
 #include "ras/dial_fields.h"
 #include "ras/dialer_reports.h"
 
@@ -24,7 +24,7 @@ class DialWatch {
     ReadLines();
     ::close(output_);
     RemoveRecord(recordPath_, record_);
-    WaitChild(record_.pid);
+    linux_host::WaitChild(record_.pid);
     // A dialer that ends without a word has not connected: a silent death is never success.
     if (phase_ == Phase::Dialing) Notify(0, kErrorPortDisconnected);
   }

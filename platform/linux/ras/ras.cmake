@@ -2,7 +2,6 @@
 # platform/CMakeLists.txt once kestro_platform exists), and its tests.
 target_sources(kestro_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/caller_watch.cc
-  ${CMAKE_CURRENT_LIST_DIR}/child_process.cc
   ${CMAKE_CURRENT_LIST_DIR}/connection_records.cc
   ${CMAKE_CURRENT_LIST_DIR}/dial.cc
   ${CMAKE_CURRENT_LIST_DIR}/dial_fields.cc

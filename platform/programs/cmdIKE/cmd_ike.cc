@@ -12,7 +12,7 @@
 #include "platform/fs.h"
 #include "process_resolve.h"
 #include "ras/caller_watch.h"
-#include "ras/child_process.h"
+#include "child_process.h"
 #include "ras/ras_places.h"
 
 namespace {
@@ -46,13 +46,14 @@ int main(int argc, char** argv) {
   if (!ras_host::CreateFolders(output.substr(0, output.rfind('/')))) {
     return Complain("无法创建 C:\\3.txt 所在的文件夹\n");
   }
-  ras_host::ChildRequest request;
+  platform::linux_host::ChildRequest request;
   request.program = RasdialProgram();
   request.arguments = {argv[1], argv[2]};
   request.input = password + "\n";
+  request.output = platform::linux_host::ChildOutput::File;
   request.outputFile = output;
-  auto rasdial = ras_host::StartChild(request);
-  if (!rasdial) return Complain("无法启动 rasdial\n");
-  int status = ras_host::WaitChild(rasdial->pid);
+  auto rasdial = platform::linux_host::StartChild(request);
+  if (!rasdial.started()) return Complain("无法启动 rasdial\n");
+  int status = platform::linux_host::WaitChild(rasdial.pid);
   return status < 0 ? 1 : status;
 }
