@@ -10,6 +10,13 @@ for tool in Xvfb xdotool xwd convert unzip; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
 done
 [[ $(id -u) -eq 0 ]] || { echo "SKIP: needs root (the installer writes the machine's registry and trusted roots)"; exit 77; }
+# The installer and the uninstaller end every running client by its name: in a process
+# namespace of its own they see this test's processes alone, never the client of another test
+# or of the demo running beside it.
+if [[ -z "${KESTRO_E2E_OWN_PROCESSES:-}" ]]; then
+  command -v unshare >/dev/null || { echo "SKIP: unshare is missing"; exit 77; }
+  exec env KESTRO_E2E_OWN_PROCESSES=1 unshare --pid --fork --mount-proc "$0" "$@"
+fi
 
 root="$(mktemp -d)"
 pids=()
