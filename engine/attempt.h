@@ -44,7 +44,8 @@ class Attempt {
   bool IsCurrent() const;
 
   // Writes a plain key of section "status", unless a newer attempt has replaced this one:
-  // its writes would end the newer attempt in the client's eyes.
+  // its writes would end the newer attempt in the client's eyes. Decided under the settings
+  // file's lock, so no write of this attempt lands after one of a newer attempt's.
   void WriteStatus(const char* key, std::string_view value) const;
 
   // An attempt has ended: "endflag" = "1", except in the automatic mode before its last

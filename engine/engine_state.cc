@@ -23,10 +23,9 @@ void EngineState::SetLists(Lists lists) {
 AttemptPtr EngineState::BeginAttempt(int requestedMode, int tunnelKind) {
   std::lock_guard lock(mutex_);
   auto attempt = std::make_shared<Attempt>(generation_.load() + 1, requestedMode, tunnelKind);
-  std::erase_if(attempts_, [](const std::weak_ptr<Attempt>& a) {
-    auto live = a.lock();
-    return !live || live->Stopped();
-  });
+  // Only attempts no thread holds any more go: a stopped one may still be hanging up, and
+  // the exit waits for it.
+  std::erase_if(attempts_, [](const std::weak_ptr<Attempt>& a) { return a.expired(); });
   attempts_.push_back(attempt);
   generation_.store(attempt->generation());
   return attempt;

@@ -44,13 +44,23 @@ long Routing::AddRoute(const RoutingRequest& request, std::string_view destinati
   row.metrics[0] = routeMetric();
   // Recorded before it is added: after a crash the record tells whose the route was.
   if (!platform::route_claims::Claim(row, request.owner)) return kErrorAccessDenied;
-  const long added = ip_.CreateForwardEntry(row);
-  return added == iphelper::kRouteExists ? TakeExisting(row) : added;
+  long added = ip_.CreateForwardEntry(row);
+  bool created = added == iphelper::kSuccess;
+  if (added == iphelper::kRouteExists) added = TakeExisting(row, created);
+  // A stop that came since the check above may have swept the table before this route was
+  // in it, and nothing else would take it away. A stop that comes after this second check
+  // finds the route in the table.
+  if (created && request.ownerLive && !request.ownerLive(request.owner)) {
+    ip_.DeleteForwardEntry(row);
+    return kErrorCancelled;
+  }
+  return added;
 }
 
 // A route with the same destination and mask is in the way: the same route (next hop and
-// interface) counts as added; a different one is replaced only when it is ours.
-long Routing::TakeExisting(const iphelper::ForwardRow& row) {
+// interface) counts as added; a different one is replaced only when it is ours. `created`
+// tells whether the route now in the table was made here.
+long Routing::TakeExisting(const iphelper::ForwardRow& row, bool& created) {
   std::vector<iphelper::ForwardRow> rows;
   if (ip_.GetForwardTable(rows) != iphelper::kSuccess) return iphelper::kRouteExists;
   std::optional<iphelper::ForwardRow> ours;
@@ -61,7 +71,9 @@ long Routing::TakeExisting(const iphelper::ForwardRow& row) {
   }
   if (!ours) return iphelper::kRouteExists;
   if (long deleted = ip_.DeleteForwardEntry(*ours); deleted != iphelper::kSuccess) return deleted;
-  return ip_.CreateForwardEntry(row);
+  const long added = ip_.CreateForwardEntry(row);
+  created = added == iphelper::kSuccess;
+  return added;
 }
 
 bool Routing::AddWithRetry(const RoutingRequest& request, std::string_view destination, std::string_view mask,

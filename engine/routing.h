@@ -29,7 +29,7 @@ struct RoutingRequest {
   common::TripleDesEntry tripleDes = nullptr;
   common::CipherKey key{};
   // The attempt the routes are for, recorded with each route; once `ownerLive` says it is
-  // over (a stop came), nothing more is added.
+  // over (a stop came), nothing more is added, and a route being added meanwhile goes again.
   std::uint64_t owner = 0;
   std::function<bool(std::uint64_t)> ownerLive;
 };
@@ -74,7 +74,7 @@ class Routing {
                 const std::string& nextHop);
   bool AddWithRetry(const RoutingRequest& request, std::string_view destination, std::string_view mask,
                     const std::string& nextHop);
-  long TakeExisting(const platform::iphelper::ForwardRow& row);
+  long TakeExisting(const platform::iphelper::ForwardRow& row, bool& created);
 
   int AddListFileSet(const RoutingRequest& request);
   int AddLoginViaGatewaySet(const RoutingRequest& request);

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include <cstdlib>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "platform/ras.h"
 #include "platform/registry.h"
 #include "engine_state.h"
+#include "testing/files.h"
 #include "testing/host_faults.h"
 #include "testing/scripted_dialer.h"
 
@@ -243,6 +245,22 @@ TEST_F(ExportsTest, ASettingsFileThatIsNoFileIsRefusedWithALogLine) {
     StopAndWaitIdle();
     std::filesystem::remove_all(settings);
   }
+}
+
+// The engine runs as root; whoever can write its log folder must not have it write
+// elsewhere through a link put where the log would be.
+TEST_F(ExportsTest, TheLogIsNeverWrittenThroughALinkAtItsPath) {
+  const std::filesystem::path folder = Installed().installDir / "log";
+  const std::filesystem::path elsewhere = Installed().installDir / "elsewhere";
+  std::filesystem::create_directories(folder);
+  std::ofstream(elsewhere, std::ios::binary) << "keep\n";
+  std::filesystem::create_symlink(elsewhere, folder / "Acceleration.log");
+  WriteScript(kServer, kConnectSoon);
+  Smart(1);
+  EXPECT_TRUE(WaitUntil([] { return Status("issuccess") == "1"; })) << "the dial went on";
+  EXPECT_EQ(testing_support::ReadFileBytes(elsewhere), "keep\n");
+  EXPECT_TRUE(std::filesystem::is_symlink(folder / "Acceleration.log"));
+  std::filesystem::remove(elsewhere);
 }
 
 TEST_F(ExportsTest, OddArgumentsAreRefusedOrLoggedWithoutHarm) {

@@ -1,12 +1,15 @@
 // The route sets, the removal and the adapter probes against an in-memory routing table.
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <fstream>
+#include <thread>
 
 #include "common/hex.h"
 #include "common/triple_des.h"
 #include "engine_fixture.h"
 #include "engine_log.h"
+#include "engine_state.h"
 #include "platform/ansi.h"
 #include "route_list_file.h"
 #include "routing.h"
@@ -24,6 +27,45 @@ constexpr const char* kGateway = "198.18.0.1";
 constexpr const char* kTunnel = "198.19.0.2";
 constexpr int kSmart = 0;
 constexpr int kGame = 1;
+
+// The in-memory table, whose interface look-up (the step of a route's add after its owner
+// was found live and before the route is in the table) can be held once, so a stop can come
+// in between.
+class HoldingIpHelper : public testing_support::FakeIpHelper {
+ public:
+  void HoldNextLookUp() {
+    std::lock_guard lock(gate_);
+    armed_ = true;
+  }
+  // False when no look-up came within a generous time.
+  bool WaitUntilHeld() {
+    std::unique_lock lock(gate_);
+    return changed_.wait_for(lock, std::chrono::seconds(30), [&] { return holding_; });
+  }
+  void Release() {
+    std::lock_guard lock(gate_);
+    armed_ = false;
+    changed_.notify_all();
+  }
+
+  long GetBestInterface(std::uint32_t address, std::uint32_t& interfaceIndex) override {
+    {
+      std::unique_lock lock(gate_);
+      if (armed_) {
+        holding_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [&] { return !armed_; });
+      }
+    }
+    return FakeIpHelper::GetBestInterface(address, interfaceIndex);
+  }
+
+ private:
+  std::mutex gate_;
+  std::condition_variable changed_;
+  bool armed_ = false;
+  bool holding_ = false;
+};
 
 class RoutingTest : public EngineTest {
  protected:
@@ -77,7 +119,7 @@ class RoutingTest : public EngineTest {
     return ip_.HasRoute(destination, mask, nextHop);
   }
 
-  testing_support::FakeIpHelper ip_;
+  HoldingIpHelper ip_;
   engine::Routing routing_{ip_};
   testing_support::TempDir dir_;
 };
@@ -191,6 +233,32 @@ TEST_F(RoutingTest, ADefaultRouteIntoTheTunnelIsRemoved) {
   routing_.AddRouting(Request(kGame, 0, ""));
   EXPECT_FALSE(Has("0.0.0.0", "0.0.0.0", kTunnel));
   EXPECT_TRUE(Has("0.0.0.0", "0.0.0.0", kGateway));
+}
+
+// A stop ends the attempt, then removes what the engine added. A route whose add had
+// already found its attempt live must not come into the table after that removal, where
+// nothing would take it away.
+TEST_F(RoutingTest, ARouteBeingAddedWhenAStopSweepsTheTableDoesNotStay) {
+  RoutingRequest request = Request(kSmart, 0, "1.2.3.0:255.255.255.0");
+  request.owner = engine::State().BeginAttempt(0, 0)->generation();
+  request.ownerLive = [](std::uint64_t owner) { return engine::State().AttemptLive(owner); };
+  ip_.HoldNextLookUp();
+  std::thread setUp([&] { routing_.AddRouting(request); });
+  const bool held = ip_.WaitUntilHeld();
+  // The stop's steps, in its order.
+  engine::State().MarkStoppedUpTo(request.owner);
+  routing_.DeleteTable(request.loginList);
+  routing_.RemoveUnownedRoutes(request.ownerLive);
+  ip_.Release();
+  setUp.join();
+  ASSERT_TRUE(held) << "the set-up never looked up an interface";
+  ASSERT_FALSE(ip_.addAttempts.empty());
+  EXPECT_EQ(ip_.addAttempts.front().destination, iphelper::FromDotted("1.2.3.0")) << "the held add went on";
+  EXPECT_FALSE(Has("1.2.3.0", "255.255.255.0", kGateway));
+  std::lock_guard lock(ip_.mutex);
+  for (const iphelper::ForwardRow& row : ip_.routes) {
+    EXPECT_NE(row.protocol, iphelper::kOwnRouteProtocol) << "left: " << iphelper::ToDotted(row.destination);
+  }
 }
 
 TEST_F(RoutingTest, DeleteTableWithoutAnAccelerationRemovesOnlyLoginServersAnd8888) {

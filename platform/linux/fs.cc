@@ -39,6 +39,23 @@ std::string ComputeInstallDirectory() {
   return directory;
 }
 
+// Opens for writing the regular file at `host` (created when missing), never what a link
+// planted there names: the engine writes its log as root into a folder that may be the
+// user's, and a link would have it write wherever the link points. A hard link (a file
+// with a second name), a FIFO (whose open or write would block) or a device is refused
+// too. -1 with errno set (ELOOP for a link) when refused or when it cannot be opened.
+int OpenOwnFile(const std::string& host, int flags) {
+  int fd = ::open(host.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | flags, 0644);
+  if (fd < 0) return -1;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink > 1) {
+    ::close(fd);
+    errno = EPERM;
+    return -1;
+  }
+  return fd;
+}
+
 }  // namespace
 
 char Separator() { return '/'; }
@@ -75,14 +92,15 @@ bool ReadFile(std::string_view path, std::string& content) {
 }
 
 bool TruncateFile(std::string_view path) {
-  int fd = ::open(HostPath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  int fd = OpenOwnFile(HostPath(path), 0);
   if (fd < 0) return false;
-  ::close(fd);
-  return true;
+  // Cut only once the file is known to be the one at its path.
+  bool ok = ::ftruncate(fd, 0) == 0;
+  return ::close(fd) == 0 && ok;
 }
 
 bool AppendToFile(std::string_view path, std::string_view bytes) {
-  int fd = ::open(HostPath(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  int fd = OpenOwnFile(HostPath(path), O_APPEND);
   if (fd < 0) return false;
   bool ok = linux_host::WriteAll(fd, bytes);
   return ::close(fd) == 0 && ok;

@@ -53,8 +53,14 @@ int ReadInt(std::string_view file, std::string_view section, std::string_view ke
 
 bool WriteString(std::string_view file, std::string_view section, std::string_view key,
                  std::string_view value) {
+  return WriteStringIf(file, section, key, value, [] { return true; });
+}
+
+bool WriteStringIf(std::string_view file, std::string_view section, std::string_view key,
+                   std::string_view value, const std::function<bool()>& stillWanted) {
   if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
   auto result = linux_host::RewriteFile(HostPath(file), [&](std::string& text) {
+    if (!stillWanted()) return false;
     IniDocument document(text);
     document.Set(section, key, value);
     text = document.Text();

@@ -5,10 +5,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 #include <vector>
 
 #include "testing/files.h"
+#include "testing/host_faults.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -45,6 +47,37 @@ TEST(Fs, FileOperationsReportWhatHappened) {
   EXPECT_FALSE(fs::Exists(file));
   EXPECT_FALSE(fs::AppendToFile(dir.File("missing/x.log"), "lost")) << "folder missing";
   EXPECT_FALSE(fs::CreateDirectory(dir.File("missing/child"))) << "parent missing";
+}
+
+// The logs are written by a process with more rights than whoever may plant a name in
+// their folder: what stands at the path instead of a plain file is never written through.
+TEST(Fs, AppendAndTruncateNeverWriteThroughWhatWasPlantedAtThePath) {
+  namespace stdfs = std::filesystem;
+  struct Case {
+    const char* name;
+    std::function<bool(const stdfs::path& planted, const stdfs::path& target)> plant;
+    bool targetExists;  // before planting
+  } cases[] = {
+      {"a link to a file", [](auto& p, auto& t) { stdfs::create_symlink(t, p); return true; }, true},
+      {"a link to nothing yet", [](auto& p, auto& t) { stdfs::create_symlink(t, p); return true; }, false},
+      {"a second name of the file", [](auto& p, auto& t) { stdfs::create_hard_link(t, p); return true; }, true},
+      {"a FIFO nobody reads", [](auto& p, auto&) { return testing_support::MakeFifo(p); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const stdfs::path target = dir.path() / "secret";
+    const stdfs::path planted = dir.path() / "Acceleration.log";
+    if (c.targetExists) std::ofstream(target, std::ios::binary) << "keep\n";
+    ASSERT_TRUE(c.plant(planted, target));
+    EXPECT_FALSE(fs::AppendToFile(planted.string(), "line\r\n"));
+    EXPECT_FALSE(fs::TruncateFile(planted.string()));
+    if (c.targetExists) {
+      EXPECT_EQ(testing_support::ReadFileBytes(target), "keep\n");
+    } else {
+      EXPECT_FALSE(stdfs::exists(target)) << "nothing was created where the link points";
+    }
+  }
 }
 
 // The status the packing tool keeps in the archive: kind, size, time and the mode word.

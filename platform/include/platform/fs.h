@@ -119,12 +119,16 @@ std::string DrivePathOf(std::string_view hostPath);
 // The whole content of a file. False when it is missing or cannot be read.
 bool ReadFile(std::string_view path, std::string& content);
 
-// Creates the file or cuts it to zero length. False when it cannot be opened.
+// Creates the file or cuts it to zero length. False when it cannot be opened. Like
+// AppendToFile, it writes only a plain file with one name, never through a link at `path`.
 bool TruncateFile(std::string_view path);
 
 // Appends `bytes` to the file (created when missing) in one write, so that lines appended
 // by several threads or processes at once are never interleaved. (Only a write cut short by
-// a full disk or a signal is finished by a second one.) False on failure.
+// a full disk or a signal is finished by a second one.) False on failure, and false without
+// writing anything when `path` is a symbolic link (even one to a plain file), a FIFO, a
+// device, or a file that has a second name (a hard link): the logs are written with the
+// rights of the process, which may exceed those of whoever can plant a name in the folder.
 bool AppendToFile(std::string_view path, std::string_view bytes);
 
 // The host path of the regular file that `ansiPath` names, relative to the host folder

@@ -5,6 +5,7 @@
 // never sees a half-written file. Paths are ANSI and may use '\' or '/'. Thread-safe.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,5 +27,12 @@ int ReadInt(std::string_view file, std::string_view section, std::string_view ke
 // section, key or value that holds a line break).
 bool WriteString(std::string_view file, std::string_view section, std::string_view key,
                  std::string_view value);
+
+// As WriteString, but only when `stillWanted` answers true. It is asked under the lock the
+// write holds, so no other write of the file, from any thread or process, comes between its
+// answer and this write. False when it answered false (nothing is written) or the write
+// failed.
+bool WriteStringIf(std::string_view file, std::string_view section, std::string_view key,
+                   std::string_view value, const std::function<bool()>& stillWanted);
 
 }  // namespace platform::profile
