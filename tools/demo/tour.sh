@@ -49,12 +49,19 @@ tour_wait() {
 # it shows what the rest of the arguments (kestro-snap's: --skin, --page, spots, …) ask; fails
 # the tour with the shot's path when it does not.
 tour_snap() {
-  local name="$1" window="${2:-}"
+  local name="$1" shown=()
+  [[ -n "${2:-}" ]] && shown=("$2")
   shift 2 || shift $#
   tour_count=$((tour_count + 1))
   local file
   file="$(printf '%s/%02d-%s.png' "$tour_shots" "$tour_count" "$name")"
-  "$tour_snap_tool" "$file" $window "$@" || tour_fail "\"$name\" did not come: $file shows what the screen showed"
+  local status=0
+  "$tour_snap_tool" "$file" "${shown[@]}" "$@" || status=$?
+  case $status in
+    0) ;;
+    1) tour_fail "\"$name\" did not come: $file shows what the screen showed last" ;;
+    *) tour_fail "kestro-snap cannot tell whether \"$name\" came (see above)" ;;
+  esac
   echo "  $file"
 }
 
@@ -93,9 +100,9 @@ tour_drawer_hidden() { ! tour_drawer_window >/dev/null; }
 tour_docked_drawer() {
   local panel drawer
   panel="$(tour_panel_window)" && drawer="$(tour_drawer_window)" || return 1
-  local pid px py dx dy _
-  read -r pid px py _ <<<"$panel"
-  read -r pid dx dy _ <<<"$drawer"
+  local px py dx dy
+  read -r _ px py _ <<<"$panel"
+  read -r _ dx dy _ <<<"$drawer"
   ((dx == px + tour_dock_x && dy == py + tour_dock_y)) && echo "$drawer"
 }
 
@@ -107,8 +114,8 @@ tour_client_ended() { [[ ! -e /proc/$world_client ]] || grep -q '^[0-9]* (.*) Z'
 
 # Clicks at $2,$3 inside the window whose geometry line is $1.
 tour_click_in() {
-  local id x y w h
-  read -r id x y w h <<<"$1"
+  local x y
+  read -r _ x y _ <<<"$1"
   xdotool mousemove $((x + $2)) $((y + $3)) click 1
 }
 
@@ -134,8 +141,8 @@ tour_game_library() {
   tour_click_in "$drawer" 60 93
   tour_picture "$before" "${panel%% *}" "$added"
   # The pointer over the first tile shows its highlight and delete button.
-  local id x y w h
-  read -r id x y w h <<<"$panel"
+  local x y
+  read -r _ x y _ <<<"$panel"
   xdotool mousemove $((x + 50)) $((y + 150))
   tour_snap_panel my-games "${panel%% *}" 1 addlist:row --changed-from "$before"
   tour_click_in "$panel" 50 150
