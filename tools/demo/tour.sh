@@ -32,6 +32,9 @@ tour_count=0
 
 tour_fail() {
   echo "tour: $*" >&2
+  if [[ -n "$world_client" ]] && tour_client_ended; then
+    echo "tour: the client has ended; what it printed is in $tour_shots/client.log" >&2
+  fi
   exit 1
 }
 
@@ -69,12 +72,15 @@ tour_snap() {
 tour_snap_panel() { tour_snap "$1" "$2" --skin "$tour_skin/MainWnd.xml" --page "$3" "${@:4}"; }
 tour_snap_drawer() { tour_snap "$1" "$2" --skin "$tour_skin/SlideWnd.xml" --page "$3" "${@:4}"; }
 
-# A picture of window $2 into the file $1 that no step names, for a later shot to differ from,
-# once it differs from the earlier picture $3 when that is given.
+# A picture of window $2 into the file $1 that no step names, for a later one to differ from:
+# taken once the window differs from the earlier picture $3 (unless empty) and shows what the
+# rest of the arguments (kestro-snap's) ask.
 tour_picture() {
-  local changed=()
+  local file="$1" window="$2" changed=()
   [[ -n "${3:-}" ]] && changed=(--changed-from "$3")
-  "$tour_snap_tool" "$1" "$2" "${changed[@]}" || tour_fail "window $2 did not change: $1 shows it"
+  shift 3 || shift $#
+  "$tour_snap_tool" "$file" "$window" "${changed[@]}" "$@" ||
+    tour_fail "window $window did not come to show what the tour expects: $file shows what it showed last"
 }
 
 # The client's visible top-level windows, one "ID X Y WIDTH HEIGHT" a line.
@@ -133,21 +139,24 @@ tour_game_library() {
   drawer="$(tour_docked_drawer)"
   tour_snap_drawer game-catalogue "${drawer%% *}" 0 推荐游戏 addgame:row
   # The catalogue's first row holds the fixtures' first games, three 80 px names 110 px apart:
-  # 星环远征, then 风暴竞技场. Each addition changes the panel, which the pointer never crosses.
-  local before="$world_state/panel-before.png" added="$world_state/panel-added.png"
-  tour_picture "$before" "${panel%% *}"
+  # 星环远征, then 风暴竞技场. Each addition shows on the panel's my games, which the pointer
+  # never crosses: the panel's picture changes only with it.
+  local before="$tour_shots/panel-before-adding.png" added="$tour_shots/panel-after-adding.png"
+  local myGames=(--skin "$tour_skin/MainWnd.xml" --page 1 addlist:rows)
+  tour_picture "$before" "${panel%% *}" ""
   tour_click_in "$drawer" 170 93
-  tour_picture "$added" "${panel%% *}" "$before"
+  tour_picture "$added" "${panel%% *}" "$before" "${myGames[@]}"
   tour_click_in "$drawer" 60 93
-  tour_picture "$before" "${panel%% *}" "$added"
+  tour_picture "$before" "${panel%% *}" "$added" "${myGames[@]}"
   # The pointer over the first tile shows its highlight and delete button.
   local x y
   read -r _ x y _ <<<"$panel"
   xdotool mousemove $((x + 50)) $((y + 150))
-  tour_snap_panel my-games "${panel%% *}" 1 addlist:row --changed-from "$before"
+  tour_snap_panel my-games "${panel%% *}" 1 addlist:rows --changed-from "$before"
   tour_click_in "$panel" 50 150
   tour_rest_pointer
   tour_snap_panel game-chosen "${panel%% *}" 0 "speedgame=$tour_game" Beginspeed
+  rm -f "$before" "$added"
 }
 
 # `ip` in the client's namespace.

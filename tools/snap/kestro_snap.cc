@@ -48,7 +48,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: kestro-snap OUT.png [WINDOW] [--skin FILE [--page N] SPOT...] [--changed-from PNG]\n"
                "                   [--within SECONDS]\n"
-               "  SPOT: NAME | NAME=TEXT | NAME:row\n");
+               "  SPOT: NAME | NAME=TEXT | NAME:row | NAME:rows\n");
   return 2;
 }
 
@@ -89,7 +89,7 @@ std::optional<Request> Parse(int argc, char** argv) {
   return request;
 }
 
-// What the skin paints at each spot: the patch the window must show, or (a row) the one it
+// What the skin paints at each spot: the patch the window must show, or (rows) the one it
 // must not.
 struct Expected {
   std::string argument;
@@ -106,15 +106,15 @@ std::optional<std::vector<Expected>> Paint(const Request& request, std::string& 
   for (std::size_t i = 0; i < request.spots.size(); ++i) {
     const snap::Spot& spot = request.spots[i];
     std::optional<snap::Patch> patch;
-    if (spot.row) {
-      patch = painting.FirstRow(request.page, spot.control, why);
+    if (spot.rows != snap::Spot::Rows::kNone) {
+      patch = painting.Rows(request.page, spot.control, spot.rows == snap::Spot::Rows::kFirst, why);
     } else if (spot.text) {
       patch = painting.Paint(request.page, spot.control, {{spot.control, *spot.text}}, why);
     } else {
       patch = painting.Paint(request.page, spot.control, {}, why);
     }
     if (!patch) return std::nullopt;
-    expected.push_back({request.spotArguments[i], std::move(*patch), spot.row});
+    expected.push_back({request.spotArguments[i], std::move(*patch), spot.rows != snap::Spot::Rows::kNone});
   }
   return expected;
 }

@@ -113,7 +113,7 @@ std::optional<Patch> SkinPainting::Paint(int page, const std::string& name,
   return Read(*painted_, control->Position(), why);
 }
 
-std::optional<Patch> SkinPainting::FirstRow(int page, const std::string& name, std::string& why) {
+std::optional<Patch> SkinPainting::Rows(int page, const std::string& name, bool firstOnly, std::string& why) {
   if (!Build(why)) return std::nullopt;
   ui::List* list = painted_->Find<ui::List>(platform::ansi::FromUtf8(name));
   if (!ChoosePage(*painted_, page) || list == nullptr) {
@@ -123,7 +123,7 @@ std::optional<Patch> SkinPainting::FirstRow(int page, const std::string& name, s
   testing_support::RunUntilIdle();
   ui::Rect strip = list->Position();
   if (list->IsHeaderShown() && list->Header() != nullptr) strip.top = list->Header()->Position().bottom;
-  strip.bottom = std::min(strip.bottom, strip.top + ui::List::kDefaultHeaderHeight);
+  if (firstOnly) strip.bottom = std::min(strip.bottom, strip.top + ui::List::kDefaultHeaderHeight);
   return Read(*painted_, strip, why);
 }
 

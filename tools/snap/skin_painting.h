@@ -37,10 +37,10 @@ class SkinPainting {
   // the reason in `why`, when the skin lacks the page or a control.
   std::optional<Patch> Paint(int page, const std::string& name, const std::map<std::string, std::string>& texts,
                              std::string& why);
-  // Where list `name` draws its first row, as the skin paints the list with no rows: the strip
-  // under its header (from its top when the header is hidden) as high as the header's
-  // default height.
-  std::optional<Patch> FirstRow(int page, const std::string& name, std::string& why);
+  // Where list `name` draws its rows, as the skin paints the list with none: below its header
+  // (from its top when the header is hidden), all of it, or (`firstOnly`) the strip of its
+  // first row, as high as the header's default height.
+  std::optional<Patch> Rows(int page, const std::string& name, bool firstOnly, std::string& why);
 
  private:
   class Window;

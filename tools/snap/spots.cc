@@ -40,7 +40,10 @@ std::optional<Spot> ParseSpot(const std::string& argument) {
     spot.text = argument.substr(equals + 1);
   } else if (argument.size() > 4 && argument.ends_with(":row")) {
     spot.control = argument.substr(0, argument.size() - 4);
-    spot.row = true;
+    spot.rows = Spot::Rows::kFirst;
+  } else if (argument.size() > 5 && argument.ends_with(":rows")) {
+    spot.control = argument.substr(0, argument.size() - 5);
+    spot.rows = Spot::Rows::kAll;
   } else {
     spot.control = argument;
   }

@@ -2,8 +2,11 @@
 // line, and how a shot of the screen is compared with what the skin paints there.
 //   NAME          the control as the skin paints it
 //   NAME=TEXT     the control as the skin paints it showing TEXT
-//   NAME:row      the list NAME with a row in it: its first row's strip is not as the skin
-//                 paints the list empty
+//   NAME:row      the list NAME with a row in it: its first row's strip (as high as a header)
+//                 is not as the skin paints the list empty
+//   NAME:rows     the list NAME with rows in it: below its header it is not as the skin
+//                 paints it empty (for lists whose rows are higher than a header, and
+//                 nothing covers while they load)
 #pragma once
 
 #include <optional>
@@ -16,9 +19,10 @@
 namespace snap {
 
 struct Spot {
+  enum class Rows { kNone, kFirst, kAll };
   std::string control;
   std::optional<std::string> text;
-  bool row = false;
+  Rows rows = Rows::kNone;
 };
 
 // Nothing for an empty name.

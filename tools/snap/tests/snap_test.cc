@@ -13,31 +13,35 @@ namespace {
 using snap::Patch;
 using snap::Shot;
 
+enum Painted { kControl, kFirstRow, kRows };
+
 struct PlaceCase {
   const char* file;
   int page;
   const char* control;
-  bool row;
+  Painted painted;
   int left, top, width, height;
 };
 
 // The skins' positions are relative to their page, which starts below the 40 px caption band
 // of the panel and at the drawer's top; a list's first row lies under its 24 px header; a
-// menu's items stack inside its inset.
+// menu's items stack inside its inset; all of a list's rows lie between its header and its end.
 TEST(SkinPaintingTest, APaintingStandsWhereTheWindowShowsTheControl) {
   const PlaceCase cases[] = {
-      {"MainWnd.xml", 0, "speedgame", false, 20, 258, 320, 30},
-      {"MainWnd.xml", 6, "stoping", false, 20, 310, 320, 50},
-      {"SlideWnd.xml", 2, "vipnod1", false, 22, 60, 340, 26},
-      {"SlideWnd.xml", 2, "VIPlist1", true, 22, 110, 340, 24},
-      {"SlideWnd.xml", 0, "addgame", true, 22, 80, 340, 24},
-      {"Menu_Tray.xml", -1, "退出", false, 4, 68, 100, 32},
+      {"MainWnd.xml", 0, "speedgame", kControl, 20, 258, 320, 30},
+      {"MainWnd.xml", 6, "stoping", kControl, 20, 310, 320, 50},
+      {"MainWnd.xml", 1, "addlist", kRows, 0, 88, 360, 362},
+      {"SlideWnd.xml", 2, "vipnod1", kControl, 22, 60, 340, 26},
+      {"SlideWnd.xml", 2, "VIPlist1", kFirstRow, 22, 110, 340, 24},
+      {"SlideWnd.xml", 2, "VIPlist1", kRows, 22, 110, 340, 144},
+      {"SlideWnd.xml", 0, "addgame", kFirstRow, 22, 80, 340, 24},
+      {"Menu_Tray.xml", -1, "退出", kControl, 4, 68, 100, 32},
   };
   for (const PlaceCase& c : cases) {
     snap::SkinPainting painting(KESTRO_SKIN_DIR, c.file);
     std::string why;
-    const std::optional<Patch> patch =
-        c.row ? painting.FirstRow(c.page, c.control, why) : painting.Paint(c.page, c.control, {}, why);
+    const std::optional<Patch> patch = c.painted == kControl ? painting.Paint(c.page, c.control, {}, why)
+                                                             : painting.Rows(c.page, c.control, c.painted == kFirstRow, why);
     ASSERT_TRUE(patch.has_value()) << c.control << ": " << why;
     EXPECT_EQ(std::vector<int>({patch->left, patch->top, patch->width, patch->height}),
               std::vector<int>({c.left, c.top, c.width, c.height}))
@@ -135,22 +139,24 @@ TEST(SpotsTest, SomethingElseIsShownOnceMoreThanAStrayEdgeDiffers) {
 }
 
 TEST(SpotsTest, TheFormsOfASpot) {
+  using Rows = snap::Spot::Rows;
   struct Case {
     const char* argument;
     bool valid;
     const char* control;
     std::optional<std::string> text;
-    bool row;
+    Rows rows;
   };
   const Case cases[] = {
-      {"Beginspeed", true, "Beginspeed", std::nullopt, false},
-      {"speedgame=星环远征", true, "speedgame", "星环远征", false},
-      {"stoping=正在停止加速 3 ....", true, "stoping", "正在停止加速 3 ....", false},
-      {"username=", true, "username", "", false},
-      {"VIPlist1:row", true, "VIPlist1", std::nullopt, true},
-      {"Status=a:row", true, "Status", "a:row", false},
-      {"=星环远征", false, "", std::nullopt, false},
-      {"", false, "", std::nullopt, false},
+      {"Beginspeed", true, "Beginspeed", std::nullopt, Rows::kNone},
+      {"speedgame=星环远征", true, "speedgame", "星环远征", Rows::kNone},
+      {"stoping=正在停止加速 3 ....", true, "stoping", "正在停止加速 3 ....", Rows::kNone},
+      {"username=", true, "username", "", Rows::kNone},
+      {"VIPlist1:row", true, "VIPlist1", std::nullopt, Rows::kFirst},
+      {"addlist:rows", true, "addlist", std::nullopt, Rows::kAll},
+      {"Status=a:rows", true, "Status", "a:rows", Rows::kNone},
+      {"=星环远征", false, "", std::nullopt, Rows::kNone},
+      {"", false, "", std::nullopt, Rows::kNone},
   };
   for (const Case& c : cases) {
     const std::optional<snap::Spot> spot = snap::ParseSpot(c.argument);
@@ -158,7 +164,7 @@ TEST(SpotsTest, TheFormsOfASpot) {
     if (!spot) continue;
     EXPECT_EQ(spot->control, c.control) << c.argument;
     EXPECT_EQ(spot->text, c.text) << c.argument;
-    EXPECT_EQ(spot->row, c.row) << c.argument;
+    EXPECT_EQ(spot->rows, c.rows) << c.argument;
   }
 }
 
