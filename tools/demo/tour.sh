@@ -148,11 +148,12 @@ tour_game_library() {
   tour_picture "$added" "${panel%% *}" "$before" "${myGames[@]}"
   tour_click_in "$drawer" 60 93
   tour_picture "$before" "${panel%% *}" "$added" "${myGames[@]}"
-  # The pointer over the first tile shows its highlight and delete button.
+  # The pointer over the first tile shows its highlight and delete button, fading in: the shot
+  # waits for them to come to rest.
   local x y
   read -r _ x y _ <<<"$panel"
   xdotool mousemove $((x + 50)) $((y + 150))
-  tour_snap_panel my-games "${panel%% *}" 1 addlist:rows --changed-from "$before"
+  tour_snap_panel my-games "${panel%% *}" 1 addlist:rows --changed-from "$before" --steady
   tour_click_in "$panel" 50 150
   tour_rest_pointer
   tour_snap_panel game-chosen "${panel%% *}" 0 "speedgame=$tour_game" Beginspeed

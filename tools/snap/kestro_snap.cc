@@ -1,4 +1,4 @@
-// kestro-snap OUT.png [WINDOW] [--skin FILE [--page N] SPOT...] [--changed-from PNG]
+// kestro-snap OUT.png [WINDOW] [--skin FILE [--page N] SPOT...] [--changed-from PNG] [--steady]
 //              [--within SECONDS]
 //
 // Saves what the X server of $DISPLAY shows as a PNG: the whole screen, or the part of it
@@ -10,7 +10,9 @@
 // comes before what it is meant to show: the screen is read every 100 ms, for up to SECONDS
 // (30 unless told), until WINDOW shows every SPOT as the skin FILE (a skin file of the
 // installation) paints it with page N of its tab layout "switch" chosen (see spots.h for the
-// forms), and, with --changed-from, differs from the picture in PNG (an earlier shot of it).
+// forms), with --changed-from, differs from the picture in PNG (an earlier shot of it), and
+// with --steady, has come to rest (it shows the same as 100 ms before: a fade or a slide has
+// ended).
 // When the time runs out first, the last shot is saved all the same and what it lacks is
 // printed.
 //
@@ -41,13 +43,14 @@ struct Request {
   std::vector<snap::Spot> spots;
   std::vector<std::string> spotArguments;
   std::string changedFrom;
+  bool steady = false;
   double seconds = 30;
 };
 
 int Usage() {
   std::fprintf(stderr,
                "usage: kestro-snap OUT.png [WINDOW] [--skin FILE [--page N] SPOT...] [--changed-from PNG]\n"
-               "                   [--within SECONDS]\n"
+               "                   [--steady] [--within SECONDS]\n"
                "  SPOT: NAME | NAME=TEXT | NAME:row | NAME:rows\n");
   return 2;
 }
@@ -72,6 +75,8 @@ std::optional<Request> Parse(int argc, char** argv) {
       request.page = std::atoi(argv[++i]);
     } else if (option == "--changed-from" && hasValue) {
       request.changedFrom = argv[++i];
+    } else if (option == "--steady") {
+      request.steady = true;
     } else if (option == "--within" && hasValue) {
       request.seconds = std::atof(argv[++i]);
     } else if (option.starts_with("--")) {
@@ -84,7 +89,7 @@ std::optional<Request> Parse(int argc, char** argv) {
     }
   }
   // Spots are of a window's skin; a comparison is of a window.
-  const bool watches = !request.spots.empty() || !request.changedFrom.empty();
+  const bool watches = !request.spots.empty() || !request.changedFrom.empty() || request.steady;
   if ((request.spots.empty() != request.skin.empty()) || (watches && !request.window)) return std::nullopt;
   return request;
 }
@@ -119,15 +124,17 @@ std::optional<std::vector<Expected>> Paint(const Request& request, std::string& 
   return expected;
 }
 
-// The spots and the comparison `shot` lacks, empty when it shows all that was asked.
+// The spots and the comparisons `shot` lacks, empty when it shows all that was asked;
+// `before` is the read before it, when the shot must be steady.
 std::string Lacking(const snap::Shot& shot, const std::vector<Expected>& expected,
-                    const std::optional<snap::Picture>& earlier) {
+                    const std::optional<snap::Picture>& earlier, const std::optional<snap::Picture>& before) {
   std::string lacking;
   for (const Expected& each : expected) {
     const bool shown = each.row ? snap::ShowsOtherThan(shot, each.patch) : snap::Shows(shot, each.patch);
     if (!shown) lacking += " " + each.argument;
   }
   if (earlier && !snap::Differ(shot.picture, *earlier)) lacking += " (a change from the earlier shot)";
+  if (before && snap::Differ(shot.picture, *before)) lacking += " (a picture at rest)";
   return lacking;
 }
 
@@ -156,14 +163,18 @@ int main(int argc, char** argv) {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point until = Clock::now() + std::chrono::milliseconds(static_cast<long>(request->seconds * 1000));
   std::optional<snap::Shot> shot;
+  // The read before, for a steady shot; a first read has none and is never at rest.
+  std::optional<snap::Picture> before;
   std::string lacking;
   for (;;) {
+    if (shot && request->steady) before = shot->picture;
     shot = request->window ? screen.OfWindow(*request->window, why) : screen.Whole();
     if (!shot) {
       std::fprintf(stderr, "kestro-snap: %s\n", why.c_str());
       return 1;
     }
-    lacking = Lacking(*shot, *expected, earlier);
+    lacking = Lacking(*shot, *expected, earlier, before);
+    if (request->steady && !before) lacking += " (a picture at rest)";
     if (lacking.empty() || Clock::now() >= until) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
