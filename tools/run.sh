@@ -2,7 +2,9 @@
 # Runs the client in the demo world: installs what is missing, builds, makes the world's
 # network namespaces (the client's, with the reference service on its loopback; a router
 # with node hosts answering the nodes' probe addresses; the VPN node with game servers
-# behind it) and starts build/Kestro/Kestro inside the client's namespace.
+# behind it), installs the client into the world's folder (a copy of build/Kestro/, so no
+# settings or history of an earlier run or of the tests come along) and starts it there inside
+# the client's namespace.
 #   tools/run.sh   on your display; without one ($DISPLAY and $WAYLAND_DISPLAY unset), on an
 #                  X server of its own, where a scripted tour signs in with the demo account
 #                  and saves screenshots into demo-shots/
@@ -25,9 +27,8 @@ cmake --build "$build"
 
 # shellcheck source=tools/demo/world.sh
 source "$top/tools/demo/world.sh"
-client="$build/Kestro/Kestro"
-if [[ ! -x "$client" ]]; then
-  echo "run.sh: $client was not built" >&2
+if [[ ! -x "$build/Kestro/Kestro" ]]; then
+  echo "run.sh: $build/Kestro/Kestro was not built" >&2
   exit 1
 fi
 
@@ -35,6 +36,8 @@ state="$(mktemp -d /tmp/kestro-demo.XXXXXX)"
 trap 'world_down' EXIT
 trap 'exit 130' INT TERM HUP
 world_up "$build" "$state"
+world_install "$build/Kestro"
+client="$world_installation/Kestro"
 
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
   echo "The client starts on your display. Sign in with demo@kestro.example / demo1234."

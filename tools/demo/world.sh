@@ -2,6 +2,10 @@
 # taken down by kestro-demo-world (the same program the client's end-to-end test runs); this
 # starts it, starts the client inside it and takes everything down again.
 #   world_up BUILD STATE          makes the world with STATE (an empty folder) as its files
+#   world_install FOLDER          copies the installation FOLDER (the build's Kestro/) into
+#                                 STATE, leaving out what runs of the client wrote there; the
+#                                 copy in $world_installation. The client run from it keeps its
+#                                 settings, history and logs there, and they go with the world.
 #   world_start_client PROGRAM…   starts PROGRAM inside the client's namespace; its pid in
 #                                 $world_client
 #   world_keep PID                a process of the demo (X server, …) that world_down ends
@@ -12,6 +16,7 @@ world_program=""
 world_state=""
 world_pid=""
 world_client=""
+world_installation=""
 world_kept=()
 
 # Ends process $1 (a child of this shell) politely, then outright after $2 tenths of a second.
@@ -51,6 +56,15 @@ world_up() {
   echo "the demo world did not come up in two minutes" >&2
   cat "$world_state/world.err" >&2
   exit 1
+}
+
+world_install() {
+  world_installation="$world_state/Kestro"
+  # A copy, not links: the client writes into its folder.
+  cp -a "$1/." "$world_installation/"
+  # What the client writes into its folder (the product archive leaves out the same): a run
+  # or a test there before must not show in this one.
+  rm -rf "$world_installation"/{user.ini,log,version.dat,newversion.dat}
 }
 
 world_start_client() {
