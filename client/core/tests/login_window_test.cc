@@ -208,4 +208,26 @@ TEST_F(LoginWindowTest, OverlongReplyIsReadAsFarAsItsFieldHolds) {
   EXPECT_EQ(core::SignedIn().account, "long@kestro.example");
 }
 
+// The address in the reply's last field is what carrier detection reads: whatever line end
+// or blanks the service sends after it, the field holds the bare address.
+TEST_F(LoginWindowTest, TheLastFieldKeepsNoLineEndOfTheReply) {
+  testing_support::TempDir fixtures;
+  fs::copy(testing_support::DefaultFixtures(), fixtures.path(), fs::copy_options::recursive);
+  const char* const endings[] = {"\\n", "\\n\\n", "  \\n  \\n"};
+  for (std::size_t i = 0; i < std::size(endings); ++i) {
+    std::ofstream(fixtures.path() / "accounts.txt", std::ios::app)
+        << "end" << i << "@kestro.example\tend1234\tY|2026-12-31|0|100|0|2025-06-01|0|0|198.51.100.7" << endings[i]
+        << "\n";
+  }
+  testing_support::ReferenceService service(fixtures.path());
+  for (std::size_t i = 0; i < std::size(endings); ++i) {
+    SCOPED_TRACE(endings[i]);
+    auto login = OpenLogin();
+    Fill(*login, "end" + std::to_string(i) + "@kestro.example", "end1234");
+    SignIn(*login);
+    EXPECT_EQ(core::SignedIn().account, "end" + std::to_string(i) + "@kestro.example");
+    EXPECT_EQ(core::SignInField(8), "198.51.100.7");
+  }
+}
+
 }  // namespace
