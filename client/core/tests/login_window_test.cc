@@ -7,8 +7,10 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <thread>
 
 #include "core/update_check.h"
+#include "core/user_settings.h"
 #include "core/window_refs.h"
 #include "pages/drawer_dialog.h"
 #include "pages/panels.h"
@@ -19,6 +21,7 @@
 #include "testing/temp_dir.h"
 #include "testing/ui_driver.h"
 #include "ui/button.h"
+#include "ui/combo.h"
 #include "ui/container.h"
 #include "ui/edit.h"
 #include "ui/label.h"
@@ -228,6 +231,30 @@ TEST_F(LoginWindowTest, TheLastFieldKeepsNoLineEndOfTheReply) {
     EXPECT_EQ(core::SignedIn().account, "end" + std::to_string(i) + "@kestro.example");
     EXPECT_EQ(core::SignInField(8), "198.51.100.7");
   }
+}
+
+// Choosing an account while a worker rebuilds the list (the settings worker at start, the tray's
+// switch of user): the chosen entry is read before the rebuild or not at all, never after its
+// item is gone. Under AddressSanitizer a read of a removed item ends the test.
+TEST_F(LoginWindowTest, ChoosingAnAccountWhileTheListIsRebuiltReadsOnlyLiveEntries) {
+  testing_support::ScopedEnvironment web("KESTRO_WEB_HOST", "127.0.0.1:9");
+  testing_support::ScopedEnvironment control("KESTRO_CONTROL_HOST", "127.0.0.1:9");
+  core::UserSettings::Installed().WriteEnciphered("userdata", "accountlist", "one@kestro.example|two@kestro.example");
+  auto login = OpenLogin();
+  auto* combo = login->Find<ui::Combo>("accountcombo");
+  ASSERT_NE(combo, nullptr);
+  std::atomic<bool> done{false};
+  std::thread rebuilder([&] {
+    while (!done) login->RefreshAccountList();
+  });
+  for (int step = 0; step < 3000; ++step) {
+    combo->SelectItem(step % 2);
+    RunUntilIdle();
+    const std::string account = login->Find<ui::Edit>("accountedit")->Text();
+    ASSERT_TRUE(account.empty() || account == "one@kestro.example" || account == "two@kestro.example") << account;
+  }
+  done = true;
+  rebuilder.join();
 }
 
 }  // namespace

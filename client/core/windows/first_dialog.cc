@@ -233,9 +233,14 @@ void CFirstDialog::ToggleAutoSignIn() {
 
 void CFirstDialog::OnAccountSelected(int index) {
   if (combo_ == nullptr || account_ == nullptr || password_ == nullptr) return;
-  ui::Control* item = combo_->ItemAt(static_cast<std::size_t>(index));
-  if (item == nullptr) return;
-  const std::string name = item->Text();
+  // The settings worker may rebuild the list at any moment: the item is looked up and read
+  // under one hold of the tree lock, through a handle that answers null once it is gone.
+  std::string name;
+  {
+    ui::TreeLock lock(ui::TreeMutex());
+    const ui::ControlRef item = combo_->ItemAt(static_cast<std::size_t>(index));
+    if (!item.With([&](ui::Control& entry) { name = entry.Text(); })) return;
+  }
   combo_->SetEnabled(false);
   const UserSettings& settings = UserSettings::Installed();
   if (name == kClearHistoryItem) {
