@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "core/endpoints.h"
+#include "pages/accel_animation.h"
 #include "pages/accel_buttons.h"
 #include "core/window_refs.h"
 #include "pages/boxes.h"
@@ -90,6 +91,7 @@ void CSecondDialog::InitWindow() {
 
 void CSecondDialog::SelectPage(int page) {
   if (switch_ != nullptr) switch_->SelectItem(page);
+  accel_animation::FollowPage(*this, page);
   WakeHoverPoller();
 }
 
@@ -98,6 +100,7 @@ int CSecondDialog::CurrentPage() const { return switch_ != nullptr ? switch_->Cu
 std::intptr_t CSecondDialog::HandleMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
   Dock();
   if (message == kDockMessage) return 0;
+  if (message == ui::msg::kTimer && lParam == 0 && accel_animation::Step(*this, wParam)) return 0;
   const std::intptr_t answer = SkinnedDialog::HandleMessage(message, wParam, lParam);
   // Pointer input is what moves the hover from control to control.
   if (message >= ui::msg::kMouseMove && message <= ui::msg::kMouseWheel) WakeHoverPoller();
