@@ -6,6 +6,7 @@ target_sources(kestro_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/body_buffer.cc
   ${CMAKE_CURRENT_LIST_DIR}/curl_library.cc
   ${CMAKE_CURRENT_LIST_DIR}/inet.cc
+  ${CMAKE_CURRENT_LIST_DIR}/../browser_user.cc
   ${CMAKE_CURRENT_LIST_DIR}/../shell.cc
   ${CMAKE_CURRENT_LIST_DIR}/../shell_folders.cc)
 # libcurl is loaded on the first request (inet/curl_library.h), so no program links it and a
@@ -27,3 +28,5 @@ kestro_test(inet_library_tests
   LIBS kestro_platform)
 target_include_directories(inet_library_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..
   $<TARGET_PROPERTY:CURL::libcurl,INTERFACE_INCLUDE_DIRECTORIES>)
+# The browser's user is chosen by a part of the layer the tests reach directly.
+target_include_directories(inet_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
