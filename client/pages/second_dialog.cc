@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 
+#include "core/address_box.h"
 #include "core/endpoints.h"
 #include "pages/accel_animation.h"
 #include "pages/accel_buttons.h"
@@ -15,7 +16,6 @@
 #include "pages/place_window.h"
 #include "pages/repair_page.h"
 #include "pages/slide_geometry.h"
-#include "platform/shell.h"
 #include "ui/button.h"
 
 namespace pages {
@@ -45,7 +45,7 @@ struct PanelButtons {
 const PanelButtons kPanelButtons[] = {
     {{"close"}, HidePanels},
     {{"min"}, MinimizePanels},
-    {{"开通会员"}, [](CSecondDialog&, ui::Control&) { platform::shell::OpenUrl(core::endpoints::MembershipPage()); }},
+    {{"开通会员"}, [](CSecondDialog& panel, ui::Control&) { core::OpenPage(&panel, core::endpoints::MembershipPage()); }},
     {{"username", "speedset", "advancedset", "加速设置1", "addgame"},
      [](CSecondDialog& panel, ui::Control& sender) { panel.OpenDrawerPage(sender); }},
     {{"Beginspeed"}, [](CSecondDialog& panel, ui::Control&) { accel_buttons::OnBeginSpeed(panel); }},

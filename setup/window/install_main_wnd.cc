@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "common/build_settings.h"
+#include "core/address_box.h"
 #include "platform/fs.h"
 #include "platform/process.h"
 #include "platform/shell.h"
@@ -69,7 +70,7 @@ void CMainWnd::OnNotify(const ui::Notification& n) {
     if (auto* edit = Find<ui::Edit>("installPath")) edit->SetText(installPath_);
     CheckPath();
   } else if (name == "protocol") {
-    platform::shell::OpenUrl("http://" + common::GetBuildSetting(common::BuildSetting::AgreementHost) + "/about/5959.html");
+    core::OpenPage(this, "http://" + common::GetBuildSetting(common::BuildSetting::AgreementHost) + "/about/5959.html");
   } else if (name == "install") {
     StartInstallation();
   } else if (name == "closebtn") {

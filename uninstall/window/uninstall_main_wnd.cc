@@ -3,10 +3,10 @@
 #include <array>
 #include <thread>
 
+#include "core/address_box.h"
 #include "core/endpoints.h"
 #include "core/http_client.h"
 #include "platform/clock.h"
-#include "platform/shell.h"
 #include "ui/button.h"
 #include "ui/container.h"
 #include "ui/edit.h"
@@ -39,7 +39,7 @@ void CMainWnd::OnNotify(const ui::Notification& n) {
   } else if (name == "uninstall") {
     StartRemoval();
   } else if (name == "question") {
-    platform::shell::OpenUrl(core::endpoints::CustomerServiceChat());
+    core::OpenPage(this, core::endpoints::CustomerServiceChat());
   } else if (name == "finish") {
     SendFeedback();
     Close(0);

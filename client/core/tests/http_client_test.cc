@@ -119,10 +119,4 @@ TEST_F(HttpClientTest, FireAndForgetDeliversTheReport) {
   EXPECT_NE(records.find("\"lm:\":\"ipsec\""), std::string::npos) << records;
 }
 
-TEST_F(HttpClientTest, PagesOpenInTheBrowser) {
-  testing_support::ScopedEnvironment log("KESTRO_BROWSER_LOG", scratch_.File("browser.log"));
-  EXPECT_TRUE(core::OpenInBrowser(endpoints::RegisterPage()));
-  EXPECT_EQ(testing_support::ReadFileBytes(scratch_.path() / "browser.log"), endpoints::RegisterPage() + "\n");
-}
-
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "common/text.h"
 #include "core/account_history.h"
+#include "core/address_box.h"
 #include "core/endpoints.h"
 #include "core/http_client.h"
 #include "core/update_check.h"
@@ -193,9 +194,9 @@ void CFirstDialog::OnClick(const std::string& name) {
   } else if (name == "password") {
     ToggleAutoSignIn();
   } else if (name == "zhuce") {
-    OpenInBrowser(endpoints::RegisterPage());
+    OpenPage(this, endpoints::RegisterPage());
   } else if (name == "mima" || name == "findpw") {
-    OpenInBrowser(endpoints::RecoverPasswordPage());
+    OpenPage(this, endpoints::RecoverPasswordPage());
   } else if (name == "close1" || name == "namesure") {
     if (pages_ != nullptr) pages_->SelectItem(0);
   } else if (name == "login") {
