@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <optional>
 #include <thread>
 
@@ -34,10 +35,11 @@ TEST(ShellTest, ABrowserLogThatCannotBeWrittenFails) {
   EXPECT_FALSE(platform::shell::OpenUrl("http://127.0.0.1:1/"));
 }
 
-// A recording opener "xdg-open" in `folder`: it writes its user id, its HOME, its number of
-// arguments and its first argument, one a line, to "xdg-open.args" beside it.
+// A recording opener "xdg-open" in `folder`: it writes its user ids (real, effective, saved,
+// file system), its group ids, its HOME, its number of arguments and its first argument, one
+// a line, to "xdg-open.args" beside it, and its supplementary groups to "xdg-open.groups".
 void WriteRecordingOpener(const std::filesystem::path& folder) {
-  std::ofstream(folder / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$(id -u)\" \"$HOME\" \"$#\" \"$1\" > \"$0.args.tmp\" && "
+  std::ofstream(folder / "xdg-open") << "#!/bin/sh\nsed -n 's/^Groups://p' /proc/self/status > \"$0.groups\"\nprintf '%s\\n' \"$(grep ^Uid: /proc/self/status)\" \"$(grep ^Gid: /proc/self/status)\" \"$HOME\" \"$#\" \"$1\" > \"$0.args.tmp\" && "
                                         "mv \"$0.args.tmp\" \"$0.args\"\n";
   ::chmod((folder / "xdg-open").c_str(), 0755);
   // The desktop user writes there too.
@@ -63,9 +65,16 @@ TEST(ShellTest, TheOpenerRunsAsTheDesktopUserAndReceivesTheUrlAsItsOneArgument) 
   testing_support::ScopedEnvironment pkexec("PKEXEC_UID", std::to_string(nobody->uid));
   ASSERT_TRUE(platform::shell::OpenUrl(kAwkwardUrl));
   const bool root = ::geteuid() == 0;
-  const std::string user = root ? std::to_string(nobody->uid) : std::to_string(::geteuid());
+  const std::string user = std::to_string(root ? nobody->uid : ::getuid());
+  const std::string group = std::to_string(root ? nobody->gid : ::getgid());
   const std::string home = root ? nobody->home : std::getenv("HOME");
-  EXPECT_EQ(WaitForOpenerRecord(folder.path()), user + "\n" + home + "\n1\n" + kAwkwardUrl + "\n");
+  EXPECT_EQ(WaitForOpenerRecord(folder.path()), "Uid:\t" + user + "\t" + user + "\t" + user + "\t" + user + "\n" +
+                                                    "Gid:\t" + group + "\t" + group + "\t" + group + "\t" + group +
+                                                    "\n" + home + "\n1\n" + kAwkwardUrl + "\n");
+  if (root) {
+    std::istringstream groups(testing_support::ReadFileBytes(folder.path() / "xdg-open.groups"));
+    for (std::string id; groups >> id;) EXPECT_NE(id, "0") << "the opener kept root's group";
+  }
   EXPECT_FALSE(std::filesystem::exists("pwned"));
 }
 
