@@ -6,7 +6,6 @@
 #include "platform/clock.h"
 #include "platform/fs.h"
 #include "platform/inet.h"
-#include "platform/shell.h"
 
 namespace core {
 namespace {
@@ -64,7 +63,5 @@ std::optional<std::string> FetchText(std::string_view agent, std::string_view ur
 }
 
 void FireAndForget(std::string_view agent, std::string_view url) { platform::inet::Open(agent, url); }
-
-bool OpenInBrowser(std::string_view url) { return platform::shell::OpenUrl(url); }
 
 }  // namespace core

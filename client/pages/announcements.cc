@@ -17,8 +17,8 @@
 #include "pages/notice_dialog.h"
 #include "pages/window_refs.h"
 #include "platform/clock.h"
-#include "platform/shell.h"
 #include "ui/backend.h"
+#include "webpage/address_box.h"
 
 namespace pages::announcements {
 
@@ -116,7 +116,7 @@ void ForgetNoticeWindow(const CNoticeDialog& window) {
   noticeWindow.compare_exchange_strong(expected, nullptr);
 }
 
-void OpenNoticeAddress(const core::Announcement& notice) {
+void OpenNoticeAddress(ui::Window* owner, const core::Announcement& notice) {
   // The address comes from a manifest fetched over plain HTTP: only a web page is opened,
   // never a local file or another program's scheme.
   const std::string& url = notice.url;
@@ -127,7 +127,7 @@ void OpenNoticeAddress(const core::Announcement& notice) {
     }
     return true;
   };
-  if (startsWith("http://") || startsWith("https://")) platform::shell::OpenUrl(url);
+  if (startsWith("http://") || startsWith("https://")) webpage::OpenPage(owner, url);
 }
 
 void ToggleMuted(const std::string& account) {

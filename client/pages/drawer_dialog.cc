@@ -11,17 +11,14 @@
 #include "pages/second_dialog.h"
 #include "pages/settings_page.h"
 #include "pages/window_refs.h"
-#include "platform/shell.h"
 #include "service/endpoints.h"
 #include "ui/button.h"
+#include "webpage/address_box.h"
 
 namespace pages {
 
 namespace {
 
-// The shell's answer is not used: a page that cannot open leaves the drawer as it is.
-void OpenCustomerService() { platform::shell::OpenUrl(core::endpoints::CustomerServiceChat()); }
-void OpenMembershipPurchase() { platform::shell::OpenUrl(core::endpoints::MembershipPage()); }
 
 struct DrawerButtons {
   std::initializer_list<const char*> names;
@@ -52,8 +49,8 @@ const DrawerButtons kDrawerButtons[] = {
       "智能加速", "电信", "移动", "联通", "其他", "vipnod1", "vipnod2", "speedstay", "speedmode"},
      settings::OnSettingsClick},
     {{"刷新节点1", "刷新节点2"}, [](CDrawerDialog& drawer, ui::Control&) { settings::RefreshNodeLists(drawer); }},
-    {{"在线客服", "推荐游戏"}, [](CDrawerDialog&, ui::Control&) { OpenCustomerService(); }},
-    {{"个人中心", "Openmember"}, [](CDrawerDialog&, ui::Control&) { OpenMembershipPurchase(); }},
+    {{"在线客服", "推荐游戏"}, [](CDrawerDialog& drawer, ui::Control&) { webpage::OpenPage(&drawer, core::endpoints::CustomerServiceChat()); }},
+    {{"个人中心", "Openmember"}, [](CDrawerDialog& drawer, ui::Control&) { webpage::OpenPage(&drawer, core::endpoints::MembershipPage()); }},
     {{"游戏中心"}, GameCentre},
     {{"切换用户"}, [](CDrawerDialog&, ui::Control&) { core::SwitchUser(); }},
 };

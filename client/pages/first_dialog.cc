@@ -23,6 +23,7 @@
 #include "ui/label.h"
 #include "ui/list.h"
 #include "ui/option.h"
+#include "webpage/address_box.h"
 
 namespace core {
 namespace {
@@ -192,9 +193,9 @@ void CFirstDialog::OnClick(const std::string& name) {
   } else if (name == "password") {
     ToggleAutoSignIn();
   } else if (name == "zhuce") {
-    OpenInBrowser(endpoints::RegisterPage());
+    webpage::OpenPage(this, endpoints::RegisterPage());
   } else if (name == "mima" || name == "findpw") {
-    OpenInBrowser(endpoints::RecoverPasswordPage());
+    webpage::OpenPage(this, endpoints::RecoverPasswordPage());
   } else if (name == "close1" || name == "namesure") {
     if (pages_ != nullptr) pages_->SelectItem(0);
   } else if (name == "login") {
@@ -232,9 +233,14 @@ void CFirstDialog::ToggleAutoSignIn() {
 
 void CFirstDialog::OnAccountSelected(int index) {
   if (combo_ == nullptr || account_ == nullptr || password_ == nullptr) return;
-  ui::Control* item = combo_->ItemAt(static_cast<std::size_t>(index));
-  if (item == nullptr) return;
-  const std::string name = item->Text();
+  // The settings worker may rebuild the list at any moment: the item is looked up and read
+  // under one hold of the tree lock, through a handle that answers null once it is gone.
+  std::string name;
+  {
+    ui::TreeLock lock(ui::TreeMutex());
+    const ui::ControlRef item = combo_->ItemAt(static_cast<std::size_t>(index));
+    if (!item.With([&](ui::Control& entry) { name = entry.Text(); })) return;
+  }
   combo_->SetEnabled(false);
   const UserSettings& settings = UserSettings::Installed();
   if (name == kClearHistoryItem) {

@@ -16,7 +16,7 @@ void CNoticeDialog::OnNotify(const ui::Notification& notification) {
     Close();
     announcements::ForgetNoticeWindow(*this);
   } else if (name == "check" || name == "check1") {
-    announcements::OpenNoticeAddress(notice_);
+    announcements::OpenNoticeAddress(this, notice_);
   } else if (name == "不再提示") {
     announcements::ToggleMuted(account_);
   }

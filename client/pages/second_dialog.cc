@@ -4,9 +4,8 @@
 
 #include <initializer_list>
 
-#include "service/endpoints.h"
+#include "pages/accel_animation.h"
 #include "pages/accel_buttons.h"
-#include "pages/window_refs.h"
 #include "pages/boxes.h"
 #include "pages/drawer_dialog.h"
 #include "pages/drawer_marks.h"
@@ -14,8 +13,10 @@
 #include "pages/place_window.h"
 #include "pages/repair_page.h"
 #include "pages/slide_geometry.h"
-#include "platform/shell.h"
+#include "pages/window_refs.h"
+#include "service/endpoints.h"
 #include "ui/button.h"
+#include "webpage/address_box.h"
 
 namespace pages {
 
@@ -44,7 +45,7 @@ struct PanelButtons {
 const PanelButtons kPanelButtons[] = {
     {{"close"}, HidePanels},
     {{"min"}, MinimizePanels},
-    {{"开通会员"}, [](CSecondDialog&, ui::Control&) { platform::shell::OpenUrl(core::endpoints::MembershipPage()); }},
+    {{"开通会员"}, [](CSecondDialog& panel, ui::Control&) { webpage::OpenPage(&panel, core::endpoints::MembershipPage()); }},
     {{"username", "speedset", "advancedset", "加速设置1", "addgame"},
      [](CSecondDialog& panel, ui::Control& sender) { panel.OpenDrawerPage(sender); }},
     {{"Beginspeed"}, [](CSecondDialog& panel, ui::Control&) { accel_buttons::OnBeginSpeed(panel); }},
@@ -90,6 +91,7 @@ void CSecondDialog::InitWindow() {
 
 void CSecondDialog::SelectPage(int page) {
   if (switch_ != nullptr) switch_->SelectItem(page);
+  accel_animation::FollowPage(*this, page);
   WakeHoverPoller();
 }
 
@@ -98,6 +100,7 @@ int CSecondDialog::CurrentPage() const { return switch_ != nullptr ? switch_->Cu
 std::intptr_t CSecondDialog::HandleMessage(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
   Dock();
   if (message == kDockMessage) return 0;
+  if (message == ui::msg::kTimer && lParam == 0 && accel_animation::Step(*this, wParam)) return 0;
   const std::intptr_t answer = SkinnedDialog::HandleMessage(message, wParam, lParam);
   // Pointer input is what moves the hover from control to control.
   if (message >= ui::msg::kMouseMove && message <= ui::msg::kMouseWheel) WakeHoverPoller();

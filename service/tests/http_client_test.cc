@@ -17,7 +17,6 @@ namespace {
 
 namespace endpoints = core::endpoints;
 
-constexpr core::FetchOptions kSignIn{.statusMustBe200 = true, .joinLinesWithCrLf = true};
 constexpr core::FetchOptions kDocument{.utf8ToAnsi = true};
 constexpr core::FetchOptions kDocumentWithRetry{.utf8ToAnsi = true, .retryOnceAfter2s = true};
 
@@ -77,21 +76,21 @@ TEST_F(HttpClientTest, ADocumentLosesItsFirstCharacterWhichIsTheByteOrderMark) {
 
 TEST_F(HttpClientTest, AccountAndPasswordReachTheServiceWhole) {
   std::optional<std::string> reply =
-      core::FetchText(endpoints::kSignInAgent, endpoints::SignIn("a&b#c%d e中文", "p w&#%中"), kSignIn);
+      core::FetchText(endpoints::kSignInAgent, endpoints::SignIn("a&b#c%d e中文", "p w&#%中"), endpoints::kSignInFetch);
   EXPECT_EQ(reply, "Y|2026-12-31|0|100|0|2025-06-01|0|0|198.51.100.7");
   EXPECT_EQ(service_.LastTarget("/member/soft_login.php"),
             "/member/soft_login.php?u=a%26b%23c%25d+e%D6%D0%CE%C4&p=p+w%26%23%25%D6%D0");
 }
 
 TEST_F(HttpClientTest, ASignInAnswerOfThreeLinesIsJoinedWithCrLfWithoutAFinalLineEnd) {
-  EXPECT_EQ(core::FetchText(endpoints::kSignInAgent, endpoints::SignIn("three@lines.example", "pw"), kSignIn),
+  EXPECT_EQ(core::FetchText(endpoints::kSignInAgent, endpoints::SignIn("three@lines.example", "pw"), endpoints::kSignInFetch),
             "Y|2026-12-31\r\nsecond line  \r\nthird");
 }
 
 TEST_F(HttpClientTest, StatusMustBe200KeepsNothingOfAnotherAnswer) {
   service_.Control("set?path=/member/soft_login.php&status=500");
   std::string url = endpoints::SignIn("three@lines.example", "pw");
-  EXPECT_EQ(core::FetchText(endpoints::kSignInAgent, url, kSignIn), "");
+  EXPECT_EQ(core::FetchText(endpoints::kSignInAgent, url, endpoints::kSignInFetch), "");
   std::optional<std::string> page = core::FetchText(endpoints::kSignInAgent, url, {});
   ASSERT_TRUE(page.has_value());
   EXPECT_NE(page->find("<h1>500</h1>"), std::string::npos);
@@ -118,12 +117,6 @@ TEST_F(HttpClientTest, FireAndForgetDeliversTheReport) {
   EXPECT_NE(records.find("\"kind\":\"report\",\"agent\":\"CommitData\""), std::string::npos) << records;
   EXPECT_NE(records.find(platform::ansi::ToUtf8("\"u\":\"我@x.example\"")), std::string::npos) << records;
   EXPECT_NE(records.find("\"lm:\":\"ipsec\""), std::string::npos) << records;
-}
-
-TEST_F(HttpClientTest, PagesOpenInTheBrowser) {
-  testing_support::ScopedEnvironment log("KESTRO_BROWSER_LOG", scratch_.File("browser.log"));
-  EXPECT_TRUE(core::OpenInBrowser(endpoints::RegisterPage()));
-  EXPECT_EQ(testing_support::ReadFileBytes(scratch_.path() / "browser.log"), endpoints::RegisterPage() + "\n");
 }
 
 }  // namespace

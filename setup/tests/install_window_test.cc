@@ -1,5 +1,6 @@
 // The installer window on the headless backend: the agreement and the path check decide
-// whether "快速安装" may be pressed, and "浏览" puts the product folder where the user picked.
+// whether "快速安装" may be pressed, "浏览" puts the product folder where the user picked, and
+// "服务协议" opens the agreement or shows its address.
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,7 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "../window/install_main_wnd.h"
+#include "common/build_settings.h"
+#include "address_boxes.h"
 #include "platform/places.h"
+#include "testing/files.h"
+#include "testing/scoped_environment.h"
 #include "testing/temp_dir.h"
 #include "testing/ui_driver.h"
 #include "ui/button.h"
@@ -110,6 +115,28 @@ TEST_F(InstallWindow, BrowsePutsTheProductFolderInsideThePickedFolder) {
   const std::vector<std::string> titles = desktop->FolderPickerTitles();
   ASSERT_EQ(titles.size(), opened);
   EXPECT_EQ(titles.back(), "请选择安装目录");
+}
+
+// "服务协议": the agreement in the browser, or its address in a box over the installer where no
+// browser can be started (a browser log that cannot be written stands for that).
+TEST_F(InstallWindow, TheAgreementOpensInTheBrowserOrShowsItsAddress) {
+  const std::string agreement =
+      "http://" + common::GetBuildSetting(common::BuildSetting::AgreementHost) + "/about/5959.html";
+  ui::Control* protocol = window_.Find<ui::Control>("protocol");
+  ASSERT_NE(protocol, nullptr);
+  const struct {
+    const char* log;
+    std::string opened;
+    std::vector<std::string> shown;
+  } cases[] = {{"browser.log", agreement + "\n", {}}, {"missing/browser.log", "", {agreement}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.log);
+    testing_support::ScopedEnvironment log("KESTRO_BROWSER_LOG", own_.File(c.log));
+    ASSERT_TRUE(Click(*protocol));
+    testing_support::RunUntilIdle();
+    EXPECT_EQ(testing_support::ReadFileBytes(own_.path() / c.log), c.opened);
+    EXPECT_EQ(address_box_testing::TakeShownAddresses(), c.shown);
+  }
 }
 
 }  // namespace

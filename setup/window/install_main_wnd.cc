@@ -15,6 +15,7 @@
 #include "ui/label.h"
 #include "ui/option.h"
 #include "ui/progress.h"
+#include "webpage/address_box.h"
 
 namespace setup {
 namespace {
@@ -69,7 +70,7 @@ void CMainWnd::OnNotify(const ui::Notification& n) {
     if (auto* edit = Find<ui::Edit>("installPath")) edit->SetText(installPath_);
     CheckPath();
   } else if (name == "protocol") {
-    platform::shell::OpenUrl("http://" + common::GetBuildSetting(common::BuildSetting::AgreementHost) + "/about/5959.html");
+    webpage::OpenPage(this, "http://" + common::GetBuildSetting(common::BuildSetting::AgreementHost) + "/about/5959.html");
   } else if (name == "install") {
     StartInstallation();
   } else if (name == "closebtn") {

@@ -5,12 +5,16 @@
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/fs.h"
 #include "testing/files.h"
 #include "ui/control.h"
+#include "ui/list.h"
 #include "ui/menu.h"
 #include "ui/skin.h"
+#include "ui/values.h"
 
 namespace {
 
@@ -94,6 +98,35 @@ TEST(SkinFiles, HomeFrameAndTrayMenus) {
   auto show = Load("Menu_Show.xml");
   ASSERT_TRUE(show.has_value());
   EXPECT_EQ(show->root->ClassName(), "MenuUI");
+}
+
+// What the user reads and sees where the skins, not the program, decide it: the category
+// option's text, the tray menu's hover colour and the node lists' columns, which together
+// fill the 340-pixel list in the drawer.
+TEST(SkinFiles, TextsColoursAndColumnsTheUserMeets) {
+  auto tray = Load("Menu_Tray.xml");
+  ASSERT_TRUE(tray.has_value());
+  const auto hover = tray->extra.find("itemselectedbkcolor");
+  ASSERT_NE(hover, tray->extra.end());
+  EXPECT_EQ(ui::ParseColor(hover->second), ui::ParseColor("#FFe2e2e2"));
+
+  auto drawer = Load("SlideWnd.xml");
+  ASSERT_TRUE(drawer.has_value());
+  ui::Control* other = drawer->root->FindByName("其他游戏");
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(other->Text(), "其他");
+  for (const char* name : {"VIPlist1", "VIPlist2"}) {
+    SCOPED_TRACE(name);
+    auto* list = dynamic_cast<ui::List*>(drawer->root->FindByName(name));
+    ASSERT_NE(list, nullptr);
+    ASSERT_NE(list->Header(), nullptr);
+    std::vector<std::pair<std::string, int>> columns;
+    for (std::size_t i = 0; i < list->Header()->Count(); ++i) {
+      const ui::Control* column = list->Header()->ItemAt(i);
+      columns.emplace_back(column->Text(), column->FixedWidth());
+    }
+    EXPECT_EQ(columns, (std::vector<std::pair<std::string, int>>{{"节点", 187}, {"延迟", 50}, {"丢包", 42}, {"状态", 61}}));
+  }
 }
 
 }  // namespace

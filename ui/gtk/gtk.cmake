@@ -33,6 +33,7 @@ kestro_test(ui_gtk_tests
           ${CMAKE_CURRENT_LIST_DIR}/tests/gtk_surfaces_e2e_test.cc
           ${CMAKE_CURRENT_LIST_DIR}/tests/gtk_scroll_e2e_test.cc
           ${CMAKE_CURRENT_LIST_DIR}/tests/gtk_folder_e2e_test.cc
+          ${CMAKE_CURRENT_LIST_DIR}/tests/gtk_hover_e2e_test.cc
           ${CMAKE_CURRENT_LIST_DIR}/tests/xwd_image.cc
           ${CMAKE_CURRENT_LIST_DIR}/tests/x_clipboard.cc
           ${CMAKE_CURRENT_LIST_DIR}/tests/x_compositor.cc

@@ -210,6 +210,25 @@ gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer data) {
   return TRUE;
 }
 
+// The pointer left the window, for the desktop or for a window over it: the controls hear a
+// move to where it went, a point outside, so the hot control loses its hover as it does on
+// every other way out. Where the pointer still stands over the window (another window took
+// it there) with no button down, the point is one off the window; a held button keeps the
+// real point for the control that has the capture. A crossing into one of the window's own
+// inner windows is no leave.
+gboolean OnLeave(GtkWidget*, GdkEventCrossing* event, gpointer data) {
+  if (event->detail == GDK_NOTIFY_INFERIOR) return FALSE;
+  auto& s = *static_cast<Shared*>(data);
+  const std::uintptr_t buttons = (event->state & GDK_BUTTON1_MASK) != 0 ? kLeftButtonFlag : 0;
+  Point point = EventPoint(event->x, event->y);
+  std::unique_lock<std::mutex> lock(s.mutex);
+  const Rect inside{0, 0, s.bounds.width(), s.bounds.height()};
+  lock.unlock();
+  if (buttons == 0 && inside.Contains(point)) point = {-1, -1};
+  s.Post(msg::kMouseMove, buttons, PackPoint(point));
+  return FALSE;
+}
+
 gboolean OnButtonPress(GtkWidget*, GdkEventButton* event, gpointer data) {
   auto& s = *static_cast<Shared*>(data);
   // The second press of a double click arrives both plain and as GDK_2BUTTON_PRESS; the
@@ -466,11 +485,12 @@ void MakeWidget(const std::shared_ptr<Shared>& shared, const NativeWindowParams&
     gtk_window_set_skip_taskbar_hint(window, TRUE);
   }
   if (owner != nullptr && owner->widget != nullptr) gtk_window_set_transient_for(window, GTK_WINDOW(owner->widget));
-  gtk_widget_add_events(widget, GDK_POINTER_MOTION_MASK | GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
-                                    GDK_SCROLL_MASK | GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK |
-                                    GDK_FOCUS_CHANGE_MASK | GDK_STRUCTURE_MASK);
+  gtk_widget_add_events(widget, GDK_POINTER_MOTION_MASK | GDK_LEAVE_NOTIFY_MASK | GDK_BUTTON_PRESS_MASK |
+                                    GDK_BUTTON_RELEASE_MASK | GDK_SCROLL_MASK | GDK_KEY_PRESS_MASK |
+                                    GDK_KEY_RELEASE_MASK | GDK_FOCUS_CHANGE_MASK | GDK_STRUCTURE_MASK);
   Connect(widget, "draw", OnDraw, &s);
   Connect(widget, "motion-notify-event", OnMotion, &s);
+  Connect(widget, "leave-notify-event", OnLeave, &s);
   Connect(widget, "button-press-event", OnButtonPress, &s);
   Connect(widget, "button-release-event", OnButtonRelease, &s);
   Connect(widget, "scroll-event", OnScroll, &s);

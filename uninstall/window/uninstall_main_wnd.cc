@@ -4,7 +4,6 @@
 #include <thread>
 
 #include "platform/clock.h"
-#include "platform/shell.h"
 #include "service/endpoints.h"
 #include "service/http_client.h"
 #include "ui/button.h"
@@ -13,6 +12,7 @@
 #include "ui/label.h"
 #include "ui/option.h"
 #include "uninstall/removal.h"
+#include "webpage/address_box.h"
 
 namespace uninstall {
 
@@ -39,7 +39,7 @@ void CMainWnd::OnNotify(const ui::Notification& n) {
   } else if (name == "uninstall") {
     StartRemoval();
   } else if (name == "question") {
-    platform::shell::OpenUrl(core::endpoints::CustomerServiceChat());
+    webpage::OpenPage(this, core::endpoints::CustomerServiceChat());
   } else if (name == "finish") {
     SendFeedback();
     Close(0);

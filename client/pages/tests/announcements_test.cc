@@ -161,7 +161,7 @@ TEST_F(AnnouncementTest, OnlyWebAddressesAreOpened) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.url);
     fs::remove(pages_.path() / "browser.log");
-    announcements::OpenNoticeAddress({"t", "c", c.url, "2026-12-31"});
+    announcements::OpenNoticeAddress(nullptr, {"t", "c", c.url, "2026-12-31"});
     std::ifstream log(pages_.path() / "browser.log");
     std::string opened;
     std::getline(log, opened);

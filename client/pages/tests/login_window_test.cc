@@ -7,8 +7,10 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <thread>
 
 #include "core/update_check.h"
+#include "core/user_settings.h"
 #include "pages/drawer_dialog.h"
 #include "pages/first_dialog.h"
 #include "pages/panels.h"
@@ -20,6 +22,7 @@
 #include "testing/temp_dir.h"
 #include "testing/ui_driver.h"
 #include "ui/button.h"
+#include "ui/combo.h"
 #include "ui/container.h"
 #include "ui/edit.h"
 #include "ui/label.h"
@@ -206,6 +209,52 @@ TEST_F(LoginWindowTest, OverlongReplyIsReadAsFarAsItsFieldHolds) {
   const std::string prefix = "Y|2026-12-31|0|100|0|2025-06-01|0|0|";
   EXPECT_EQ(core::SignInField(8), address.substr(0, 99 - prefix.size()));
   EXPECT_EQ(core::SignedIn().account, "long@kestro.example");
+}
+
+// The address in the reply's last field is what carrier detection reads: whatever line end
+// or blanks the service sends after it, the field holds the bare address.
+TEST_F(LoginWindowTest, TheLastFieldKeepsNoLineEndOfTheReply) {
+  testing_support::TempDir fixtures;
+  fs::copy(testing_support::DefaultFixtures(), fixtures.path(), fs::copy_options::recursive);
+  const char* const endings[] = {"\\n", "\\n\\n", "  \\n  \\n"};
+  for (std::size_t i = 0; i < std::size(endings); ++i) {
+    std::ofstream(fixtures.path() / "accounts.txt", std::ios::app)
+        << "end" << i << "@kestro.example\tend1234\tY|2026-12-31|0|100|0|2025-06-01|0|0|198.51.100.7" << endings[i]
+        << "\n";
+  }
+  testing_support::ReferenceService service(fixtures.path());
+  for (std::size_t i = 0; i < std::size(endings); ++i) {
+    SCOPED_TRACE(endings[i]);
+    auto login = OpenLogin();
+    Fill(*login, "end" + std::to_string(i) + "@kestro.example", "end1234");
+    SignIn(*login);
+    EXPECT_EQ(core::SignedIn().account, "end" + std::to_string(i) + "@kestro.example");
+    EXPECT_EQ(core::SignInField(8), "198.51.100.7");
+  }
+}
+
+// Choosing an account while a worker rebuilds the list (the settings worker at start, the tray's
+// switch of user): the chosen entry is read before the rebuild or not at all, never after its
+// item is gone. Under AddressSanitizer a read of a removed item ends the test.
+TEST_F(LoginWindowTest, ChoosingAnAccountWhileTheListIsRebuiltReadsOnlyLiveEntries) {
+  testing_support::ScopedEnvironment web("KESTRO_WEB_HOST", "127.0.0.1:9");
+  testing_support::ScopedEnvironment control("KESTRO_CONTROL_HOST", "127.0.0.1:9");
+  core::UserSettings::Installed().WriteEnciphered("userdata", "accountlist", "one@kestro.example|two@kestro.example");
+  auto login = OpenLogin();
+  auto* combo = login->Find<ui::Combo>("accountcombo");
+  ASSERT_NE(combo, nullptr);
+  std::atomic<bool> done{false};
+  std::thread rebuilder([&] {
+    while (!done) login->RefreshAccountList();
+  });
+  for (int step = 0; step < 3000; ++step) {
+    combo->SelectItem(step % 2);
+    RunUntilIdle();
+    const std::string account = login->Find<ui::Edit>("accountedit")->Text();
+    ASSERT_TRUE(account.empty() || account == "one@kestro.example" || account == "two@kestro.example") << account;
+  }
+  done = true;
+  rebuilder.join();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The main panel and the drawer on the headless backend, driven as a user drives them: the
 // sign-in that shows them, docking, the drawer requests of the panel's buttons, the drawer's
 // own close buttons, the header buttons, the web pages and the switch of user.
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -8,14 +9,16 @@
 
 #include <gtest/gtest.h>
 
-#include "pages/window_refs.h"
 #include "accel/client_state.h"
+#include "address_boxes.h"
+#include "pages/window_refs.h"
 #include "platform/clock.h"
 #include "recording_home_frame.h"
 #include "pages/drawer_dialog.h"
 #include "pages/drawer_marks.h"
 #include "pages/panels.h"
 #include "pages/second_dialog.h"
+#include "testing/files.h"
 #include "testing/scoped_environment.h"
 #include "testing/temp_dir.h"
 #include "testing/ui_driver.h"
@@ -228,27 +231,40 @@ TEST_F(PanelsTest, TheDrawersSwitchUserButtonAsksTheHomeFrameToSwitchUser) {
   EXPECT_EQ(home_->posted, (std::vector<std::uint32_t>{fromDrawer, fromDrawer}));
 }
 
-TEST_F(PanelsTest, WebPagesOpenFromTheirButtons) {
+// Each button opens its page in the browser; where no browser can be started (no desktop user
+// to run it as; a browser log that cannot be written stands for that) it shows the page's
+// address instead, in a box over the window it belongs to.
+TEST_F(PanelsTest, WebPagesOpenFromTheirButtonsOrShowTheirAddresses) {
   testing_support::TempDir folder;
-  const std::string log = folder.File("browser.log");
-  testing_support::ScopedEnvironment browser("KESTRO_BROWSER_LOG", log);
   testing_support::ScopedEnvironment chat("KESTRO_CHAT_HOST", "chat.test");
   testing_support::ScopedEnvironment web("KESTRO_WEB_HOST", "web.test");
   testing_support::ScopedEnvironment account("KESTRO_SERVICE_ACCOUNT", "8001");
   SignIn();
   const std::string chatPage = "http://chat.test/page/portalpage/wpa.php?uin=8001&aty=0&a=0&curl=&ty=1";
   const std::string buyPage = "http://web.test/member/buy.php";
-  ASSERT_TRUE(driver::Click(*drawer_->Find<ui::Control>("在线客服")));
-  ASSERT_TRUE(driver::Click(*drawer_->Find<ui::Control>("个人中心")));
-  ASSERT_TRUE(driver::Click(*drawer_->Find<ui::Control>("Openmember")));
   panel_->SelectPage(CSecondDialog::kExpiredPage);
   driver::RunUntilIdle();
-  ASSERT_TRUE(driver::Click(*panel_->Find<ui::Control>("开通会员")));
-
-  std::ifstream opened(log);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(opened, line);) lines.push_back(line);
-  EXPECT_EQ(lines, (std::vector<std::string>{chatPage, buyPage, buyPage, buyPage}));
+  const struct {
+    ui::Window* window;
+    const char* button;
+    std::string address;
+  } cases[] = {{drawer_, "在线客服", chatPage},
+               {drawer_, "个人中心", buyPage},
+               {drawer_, "Openmember", buyPage},
+               {panel_, "开通会员", buyPage}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    for (const bool browser : {true, false}) {
+      const std::string log = folder.File(browser ? "browser.log" : "missing/browser.log");
+      testing_support::ScopedEnvironment logged("KESTRO_BROWSER_LOG", log);
+      std::filesystem::remove(log);
+      ASSERT_TRUE(driver::Click(*c.window->Find<ui::Control>(c.button)));
+      driver::RunUntilIdle();
+      const std::vector<std::string> shown = address_box_testing::TakeShownAddresses();
+      EXPECT_EQ(testing_support::ReadFileBytes(log), browser ? c.address + "\n" : "");
+      EXPECT_EQ(shown, browser ? std::vector<std::string>{} : std::vector<std::string>{c.address});
+    }
+  }
 }
 
 TEST_F(PanelsTest, TheGameCentreButtonShowsTheAddGamePageAndMyGames) {

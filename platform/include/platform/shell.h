@@ -6,8 +6,10 @@
 
 namespace platform::shell {
 
-// Opens `url` (ANSI) in the default browser and returns without waiting for it. False when
-// the host's opener cannot be started. With KESTRO_BROWSER_LOG set (places.h) nothing is
+// Opens `url` (ANSI) in the default browser and returns without waiting for it. The browser
+// runs as the desktop user who started the program, never with the program's administrator
+// rights. False when the host's opener cannot be started, or when no such user can be known
+// (the caller then shows the address). With KESTRO_BROWSER_LOG set (places.h) nothing is
 // launched: the URL is appended to that file as one line, and false means the file could
 // not be written. Any thread.
 bool OpenUrl(std::string_view url);

@@ -24,3 +24,5 @@ kestro_test(inet_library_tests
   LIBS kestro_platform)
 target_include_directories(inet_library_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..
   $<TARGET_PROPERTY:CURL::libcurl,INTERFACE_INCLUDE_DIRECTORIES>)
+# The browser's user is chosen by a part of the layer the tests reach directly.
+target_include_directories(inet_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)

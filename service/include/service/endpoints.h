@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "service/http_client.h"
+
 namespace core::endpoints {
 
 inline constexpr const char* kSignInAgent = "HttpClient";
@@ -17,6 +19,10 @@ inline constexpr const char* kManifestAgent = "RookIE/1.0";    // the update man
 inline constexpr const char* kInstallerAgent = "RookIE/1.0";   // the updater's download of the installer
 inline constexpr const char* kCatalogueAgent = "session";      // the game catalogue
 inline constexpr const char* kNodeAgent = "sessionserver";     // node directory, load table
+
+// How the sign-in reply is read: only a 200 answer, its lines joined with "\r\n" and its
+// trailing line end and blanks dropped, so the last field is the bare address.
+inline constexpr FetchOptions kSignInFetch{.statusMustBe200 = true, .joinLinesWithCrLf = true};
 
 // `value` (ANSI bytes) encoded for a query: letters, digits and "-", "_", ".", "~" stay, a
 // blank becomes "+", every other byte "%" and two upper-case hexadecimal digits.

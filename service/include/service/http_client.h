@@ -1,6 +1,7 @@
-// The client's three ways of talking to the service (plain HTTP GET), and pages opened in
-// the browser. Every call opens and closes its own request, so any thread may call any of
-// them at any time; none reports a failure to the user, each caller decides.
+// The client's three ways of talking to the service (plain HTTP GET); pages opened in the
+// browser are core/address_box.h's. Every call opens and closes its own request, so any
+// thread may call any of them at any time; none reports a failure to the user, each caller
+// decides.
 #pragma once
 
 #include <optional>
@@ -36,8 +37,5 @@ std::optional<std::string> FetchText(std::string_view agent, std::string_view ur
 
 // Sends the request and closes it without reading the answer; failures are ignored.
 void FireAndForget(std::string_view agent, std::string_view url);
-
-// Opens `url` in the default browser; false when the browser cannot be started.
-bool OpenInBrowser(std::string_view url);
 
 }  // namespace core

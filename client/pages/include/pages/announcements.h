@@ -8,6 +8,10 @@
 
 #include "core/update_check.h"
 
+namespace ui {
+class Window;
+}  // namespace ui
+
 namespace pages {
 class CDrawerDialog;
 class CNoticeDialog;
@@ -37,8 +41,8 @@ CNoticeDialog* NoticeWindow();
 void ForgetNoticeWindow(const CNoticeDialog& window);
 
 // Opens the announcement's address, when it is a web address ("http://" or "https://"),
-// in the browser. Any thread.
-void OpenNoticeAddress(const core::Announcement& notice);
+// in the browser, or shows it over `owner` where no browser can be started. The UI thread.
+void OpenNoticeAddress(ui::Window* owner, const core::Announcement& notice);
 
 // "不再提示" clicked: "1" becomes "0", anything else "1", for `account`. Any thread.
 void ToggleMuted(const std::string& account);
