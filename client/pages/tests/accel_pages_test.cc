@@ -145,6 +145,15 @@ class AccelPagesTest : public ::testing::Test {
     driver::RunUntilIdle();
   }
 
+  // A run that ended on the page a test shows without running one (every earlier run ended).
+  static pages::RunNumber EndedRun() {
+    pages::AccelerationRuns& runs = pages::TheClientState().runs;
+    EXPECT_TRUE(runs.AwaitEnd(runs.Latest(), std::chrono::seconds(30))) << "a run of an earlier test still goes";
+    const pages::RunNumber run = runs.Begin();
+    runs.End(run);
+    return run;
+  }
+
   // The texts `label` shows until `done`, each once, in order.
   Texts TextsUntil(ui::Control& label, const std::function<bool()>& done) {
     Texts seen;
@@ -214,6 +223,7 @@ TEST_F(AccelPagesTest, StopOnTheSuccessPageCountsDownToTheReadyPage) {
   ShowChosenGame("孤岛");
   panel_->SelectPage(CSecondDialog::kSuccessPage);
   driver::RunUntilIdle();
+  const pages::RunNumber connected = EndedRun();
   ui::Control& stopping = PanelControl("stoping");
   bool shot = false;
   ASSERT_TRUE(driver::Click(PanelControl("Stopspeed")));
@@ -226,7 +236,7 @@ TEST_F(AccelPagesTest, StopOnTheSuccessPageCountsDownToTheReadyPage) {
     return panel_->CurrentPage() == CSecondDialog::kChosenGamePage;
   });
   EXPECT_EQ(seen, (Texts{"正在停止加速 3 ....", "正在停止加速 2 ....", "正在停止加速 1 ...."}));
-  EXPECT_EQ(pages::TheClientState().stopRequested, 1);
+  EXPECT_TRUE(pages::TheClientState().runs.StopRequested(connected));
   for (const char* image : {"gameico", "gameico1", "gameico2", "gameico3", "gameico5"}) {
     EXPECT_EQ(driver::Property(PanelControl(image), "bkimage"), "file='TaskSkin\\gameico.png'") << image;
   }
@@ -338,9 +348,10 @@ TEST_F(AccelPagesTest, RetryOnTheFailurePageStopsAndReturnsToTheReadyPage) {
   ShowChosenGame("孤岛");
   panel_->SelectPage(CSecondDialog::kFailurePage);
   driver::RunUntilIdle();
+  const pages::RunNumber failed = EndedRun();
   ASSERT_TRUE(driver::Click(PanelControl("重新加速")));
   EXPECT_EQ(panel_->CurrentPage(), CSecondDialog::kChosenGamePage);
-  EXPECT_EQ(pages::TheClientState().stopRequested, 1);
+  EXPECT_TRUE(pages::TheClientState().runs.StopRequested(failed));
   EXPECT_EQ(stops, 1);
 }
 
@@ -349,6 +360,7 @@ TEST_F(AccelPagesTest, TheStopConfirmationBoxHoldsBothWindowsUntilItIsAnswered) 
   ShowChosenGame("孤岛");
   panel_->SelectPage(CSecondDialog::kAcceleratingPage);
   driver::RunUntilIdle();
+  const pages::RunNumber settingUp = EndedRun();
   ASSERT_TRUE(driver::Click(PanelControl("back1")));
   pages::CBackDialog* box = OpenBox<pages::CBackDialog>();
   ASSERT_NE(box, nullptr);
@@ -372,7 +384,7 @@ TEST_F(AccelPagesTest, TheStopConfirmationBoxHoldsBothWindowsUntilItIsAnswered) 
   });
   EXPECT_EQ(seen, (Texts{"正在停止加速 3 ....", "正在停止加速 2 ....", "正在停止加速 1 ...."}));
   EXPECT_EQ(stops, 2) << "before the countdown and after it";
-  EXPECT_EQ(pages::TheClientState().stopRequested, 1);
+  EXPECT_TRUE(pages::TheClientState().runs.StopRequested(settingUp));
 }
 
 class RepairBoxTest : public AccelPagesTest {
