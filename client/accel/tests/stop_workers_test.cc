@@ -118,6 +118,43 @@ TEST_F(StopWorkersTest, TheSuccessPagesStopCountsDownWhileTheEngineHangsUp) {
   EXPECT_TRUE(state_.runs.StopRequested(connected));
 }
 
+// 退出 and 切换用户 while the run dials, against the engine: a node that never answers (the
+// automatic mode would go on to the next modes) and one still connecting. When the stop
+// returns the run is ending; it dials no more, shows and reports nothing, and no connection
+// is left.
+TEST_F(StopWorkersTest, TheSessionsEndEndsTheRunAndItsConnection) {
+  const struct {
+    const char* name;
+    std::string script;
+  } cases[] = {
+      {"silent node", "state 0 10\nsilence\n"},
+      {"connecting node", testing_support::ConnectScript("ktun1", "198.19.9.2", 400, true)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartOver();
+    engine_test::WriteScript(kNodeA, c.script);
+    state_.modeIndex = 3;
+    RecordingPanel runPanel;
+    accel::RunContext context = ContextFor(runPanel);
+    context.engine.stopAcceleration = CountedStop;
+    const pages::RunNumber run = state_.runs.Begin();
+    std::thread thread([&context, run] { accel::AccelerationRun(context, run); });
+    EXPECT_TRUE(engine_test::WaitUntil([] { return !platform::ras::ActiveConnections().empty(); }))
+        << "the run never dialed";
+    stops = 0;
+
+    accel::StopForSessionEnd(state_, CountedStop);
+    EXPECT_TRUE(state_.runs.AwaitEnd(run, std::chrono::seconds(30))) << "the run goes on";
+    thread.join();
+    EXPECT_EQ(StartedModes(), Events{"1"});
+    EXPECT_EQ(runPanel.Pages(), Events{});
+    EXPECT_EQ(stops, 3) << "twice by the stop, once by the run as it ended";
+    EXPECT_EQ(service_.RequestCount("/member/soft_submit.php"), 0);
+    EXPECT_TRUE(ConnectionsEnd()) << "a connection stayed up";
+  }
+}
+
 TEST(GameLogo, TheGamesLogoWhenItCanBeReadOtherwiseTheDefault) {
   const std::filesystem::path folder = engine_test::Installed().installDir / "Skin" / "TaskSkin" / "gamelogo";
   std::filesystem::create_directories(folder);
