@@ -29,7 +29,7 @@ constexpr const char* kLogFile = "log\\Acceleration.log";
 
 class Run {
  public:
-  explicit Run(RunContext& context) : c_(context), state_(context.state) {}
+  Run(RunContext& context, pages::RunNumber run) : c_(context), state_(context.state), run_(run) {}
 
   void Go() {
     core::BeginAttempt(c_.settings);
@@ -63,7 +63,7 @@ class Run {
  private:
   int FirstMode() const { return automatic_ ? 0 : modeIndex_; }
 
-  bool Stopping() const { return state_.stopRequested != 0; }
+  bool Stopping() const { return state_.runs.StopRequested(run_); }
 
   // A stop control owns the display; the run only stops the engine once more.
   void EndStopped() {
@@ -72,13 +72,31 @@ class Run {
   }
 
   void Fail(const std::string& text) {
+    // Asked to end meanwhile, the run leaves the panel to the stop (or to the run after it).
+    if (Stopping()) return EndStopped();
     c_.panel.SetText(PanelLabel::Status2, text);
     c_.panel.SelectPage(PanelPage::Failure);
     c_.engine.stopAcceleration();
   }
 
+  // Until the node lists are built; false when the run was asked to end first. The choice
+  // would wait too, but without looking at the stop.
+  bool AwaitNodeLists() {
+    while (!c_.nodes.NodeListsReady()) {
+      if (Stopping()) return false;
+      platform::clock::Sleep(1);
+    }
+    return true;
+  }
+
   bool ChooseNode(bool nodeSwitch) {
-    bool probed = state_.speedSetOpened != 0;
+    const bool listsWereReady = c_.nodes.NodeListsReady();
+    if (!AwaitNodeLists()) {
+      EndStopped();
+      return false;
+    }
+    // Lists built while the run waited are probed again, as the choice does when it waits.
+    bool probed = listsWereReady && state_.speedSetOpened != 0;
     node_ = c_.nodes.ChooseNodeForRun(nodeSwitch, (*game_)[catalogue::kNodes], catalogue::CarrierCode(), probed);
     state_.speedSetOpened = probed ? 1 : 0;
     if (c_.nodes.TriedNodeNames().size() >= kTriedNamesLimit) c_.nodes.ClearTriedNodeNames();
@@ -181,6 +199,7 @@ class Run {
 
   RunContext& c_;
   pages::ClientState& state_;
+  const pages::RunNumber run_;
   // The choices of the pages when the run started.
   int modeIndex_ = 0;
   int accelKind_ = 0;
@@ -199,14 +218,28 @@ EngineExports DialnetExports() {
   return EngineExports{&SmartAcceleration, &GameAcceleration, &AddRouting, &StopAcceleration};
 }
 
-void AccelerationRun(RunContext& context) { Run(context).Go(); }
+void AccelerationRun(RunContext& context, pages::RunNumber run) {
+  pages::AccelerationRuns& runs = context.state.runs;
+  const bool followsAnotherRun = runs.AwaitTurn(run);
+  // Asked to end before its turn, the run has nothing of its own to undo.
+  if (!runs.StopRequested(run)) {
+    if (followsAnotherRun) {
+      // The earlier run may have brought its tunnel up or shown its page after this run began.
+      context.engine.stopAcceleration();
+      context.panel.SelectPage(PanelPage::Accelerating);
+    }
+    Run(context, run).Go();
+  }
+  runs.End(run);
+}
 
-void StartAccelerationRun(RunContext context) {
+pages::RunNumber StartAccelerationRun(RunContext context) {
   context.panel.SelectPage(PanelPage::Accelerating);
+  const pages::RunNumber run = context.state.runs.Begin();
   context.engine.stopAcceleration();
   if (context.liveMeter != nullptr) context.liveMeter->Stop();
-  context.state.stopRequested = 0;
-  std::thread([context = std::move(context)]() mutable { AccelerationRun(context); }).detach();
+  std::thread([context = std::move(context), run]() mutable { AccelerationRun(context, run); }).detach();
+  return run;
 }
 
 }  // namespace accel

@@ -34,7 +34,6 @@ void ClientState::Reset() {
   loginService = 0;
   gameChanged = 0;
   nodeSwitch = 0;
-  stopRequested = 0;
   speedSetOpened = 0;
   SetCurrentGame("");
 }

@@ -19,6 +19,9 @@ void StopEngine(EngineStop stop) {
   stop();
 }
 
+// A run begun after `run` owns the panel and the engine: a stop meant for `run` leaves them.
+bool StartedSince(const pages::ClientState& state, pages::RunNumber run) { return state.runs.Latest() > run; }
+
 }  // namespace
 
 EngineStop DialnetStop() { return &StopAcceleration; }
@@ -31,48 +34,63 @@ void RefreshGameImages(RunPanel& panel, const catalogue::GameCatalogue& games, s
   panel.SetImage(GameImage::Setgame, kSetGameImage);
 }
 
-void CountdownWorker(RunPanel& panel, pages::ClientState& state) {
-  panel.SetText(PanelLabel::Stopping, "正在停止加速 3 ....");
-  panel.SelectPage(PanelPage::Stopping);
-  platform::clock::Sleep(kCountdownStepMs);
-  panel.SetText(PanelLabel::Stopping, "正在停止加速 2 ....");
-  platform::clock::Sleep(kCountdownStepMs);
-  panel.SetText(PanelLabel::Stopping, "正在停止加速 1 ....");
-  platform::clock::Sleep(kCountdownStepMs);
-  state.stopRequested = 1;
-  panel.SelectPage(PanelPage::Ready);
+void CountdownWorker(RunPanel& panel, pages::ClientState& state, pages::RunNumber run) {
+  const char* const steps[] = {"正在停止加速 3 ....", "正在停止加速 2 ....", "正在停止加速 1 ...."};
+  for (const char* step : steps) {
+    if (StartedSince(state, run)) return;
+    panel.SetText(PanelLabel::Stopping, step);
+    if (step == steps[0]) panel.SelectPage(PanelPage::Stopping);
+    platform::clock::Sleep(kCountdownStepMs);
+  }
+  state.runs.RequestStop(run);
+  if (!StartedSince(state, run)) panel.SelectPage(PanelPage::Ready);
 }
 
-void ConfirmedStopWorker(RunPanel& panel, pages::ClientState& state, const catalogue::GameCatalogue& games,
-                         EngineStop stop) {
+void ConfirmedStopWorker(RunPanel& panel, pages::ClientState& state, pages::RunNumber run,
+                         const catalogue::GameCatalogue& games, EngineStop stop) {
   // The run being set up ends at its next pass: left alone until the countdown's end, it
   // would take the engine's stop for a failed attempt, dial the next mode and could bring the
   // tunnel up, show the success page and report an acceleration the user has just cancelled.
-  state.stopRequested = 1;
+  state.runs.RequestStop(run);
   RefreshGameImages(panel, games, state.CurrentGame());
+  if (!StartedSince(state, run)) StopEngine(stop);
+  CountdownWorker(panel, state, run);
+  if (!StartedSince(state, run)) stop();
+}
+
+void StopRunAndEngine(pages::ClientState& state, EngineStop stop) {
+  state.runs.RequestStop();
   StopEngine(stop);
-  CountdownWorker(panel, state);
+}
+
+void StopForSessionEnd(pages::ClientState& state, EngineStop stop) {
+  const pages::RunNumber run = state.runs.RequestStop();
+  StopEngine(stop);
   stop();
+  const auto limit = std::chrono::milliseconds(static_cast<std::int64_t>(kRunEndWaitMs * platform::clock::TimeScale()));
+  state.runs.AwaitEnd(run, limit);
 }
 
 void StopFromSuccessPage(RunPanel& panel, pages::ClientState& state, const catalogue::GameCatalogue& games,
                          EngineStop stop) {
+  const pages::RunNumber run = state.runs.RequestStop();
   RefreshGameImages(panel, games, state.CurrentGame());
   StopEngine(stop);
-  std::thread(CountdownWorker, std::ref(panel), std::ref(state)).detach();
+  std::thread(CountdownWorker, std::ref(panel), std::ref(state), run).detach();
 }
 
 void RetryFromFailurePage(RunPanel& panel, pages::ClientState& state, const catalogue::GameCatalogue& games,
                           EngineStop stop) {
   RefreshGameImages(panel, games, state.CurrentGame());
-  StopEngine(stop);
-  state.stopRequested = 1;
+  StopRunAndEngine(state, stop);
   panel.SelectPage(PanelPage::Ready);
 }
 
 void StartConfirmedStop(RunPanel& panel, pages::ClientState& state, catalogue::GameCatalogue games, EngineStop stop) {
-  std::thread([&panel, &state, games = std::move(games), stop] { ConfirmedStopWorker(panel, state, games, stop); })
-      .detach();
+  const pages::RunNumber run = state.runs.RequestStop();
+  std::thread([&panel, &state, run, games = std::move(games), stop] {
+    ConfirmedStopWorker(panel, state, run, games, stop);
+  }).detach();
 }
 
 }  // namespace accel

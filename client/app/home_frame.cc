@@ -2,9 +2,12 @@
 
 #include <algorithm>
 
+#include "accel/client_state.h"
+#include "accel/stop_workers.h"
 #include "common/triple_des.h"
 #include "engine/dialnet.h"
 #include "machine/machine_duties.h"
+#include "pages/accel_buttons.h"
 #include "pages/drawer_dialog.h"
 #include "pages/first_dialog.h"
 #include "pages/frame_messages.h"
@@ -143,8 +146,7 @@ ui::Point CFrameWnd::MenuPoint() {
 }
 
 void CFrameWnd::SwitchUserNow() {
-  StopAcceleration();
-  StopAcceleration();
+  accel::StopForSessionEnd(pages::TheClientState(), pages::accel_buttons::PanelEngine().stopAcceleration);
   if (pages::MainPanel() != nullptr || pages::Drawer() != nullptr) pages::ClosePanels();
   auto* login = static_cast<CFirstDialog*>(WindowRef(WindowRole::Login));
   if (login == nullptr) return;
@@ -156,8 +158,7 @@ void CFrameWnd::SwitchUserNow() {
 }
 
 void CFrameWnd::QuitNow() {
-  StopAcceleration();
-  StopAcceleration();
+  accel::StopForSessionEnd(pages::TheClientState(), pages::accel_buttons::PanelEngine().stopAcceleration);
   platform::clock::Sleep(kQuitPauseMs);
   ui::MessageLoop::ForCurrentThread()->Quit(0);
 }

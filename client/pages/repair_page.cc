@@ -156,7 +156,7 @@ void OnRepairBoxClick(CRepairDialog& box, ui::Control& sender) {
     // A refused restart still ends the client, as a granted one would.
     platform::power::RequestRestart();
     box.Close();
-    accel_buttons::PanelEngine().stopAcceleration();
+    accel::StopRunAndEngine(TheClientState(), accel_buttons::PanelEngine().stopAcceleration);
     core::QuitProgram();
     SetHoverPolling(drawer, true);
   }

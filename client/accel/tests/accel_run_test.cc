@@ -1,9 +1,13 @@
 // The acceleration run against the engine library, with the scripted dialer playing the
 // node: its outcomes, its fallback orders and how it ends.
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "accel/acceleration_run.h"
+#include "accel/stop_workers.h"
 #include "engine/dialnet.h"
 #include "platform/iphelper.h"
 #include "platform/ras.h"
@@ -72,7 +76,7 @@ TEST_F(RunTest, ASuccessIsDialedAgainWithItsKindRoutedShownAndReported) {
     state_.loginService = c.loginService;
     state_.speedSetOpened = 1;
 
-    accel::AccelerationRun(context);
+    RunToItsEnd(context);
 
     EXPECT_EQ(panel.Pages(), Entries{"3"});
     EXPECT_EQ(panel.Text(PanelLabel::Status), "正在选择加速节点.....");
@@ -117,7 +121,7 @@ TEST_F(RunTest, FailedAttemptsFallBackInTheirOrderThenFail) {
     WriteScript(kNodeA, c.script);
     state_.modeIndex = c.modeIndex;
 
-    accel::AccelerationRun(context);
+    RunToItsEnd(context);
 
     EXPECT_EQ(panel.Pages(), Entries{"4"});
     EXPECT_EQ(panel.Text(PanelLabel::Status2), c.text);
@@ -130,7 +134,7 @@ TEST_F(RunTest, RoutesThatDoNotGoInFailTheRun) {
   WriteScript(kNodeA, testing_support::ConnectScript("ktun1", "198.19.9.2", 10, true));
   state_.modeIndex = 0;
   context_.engine.addRouting = [] { return -1; };
-  accel::AccelerationRun(context_);
+  RunToItsEnd(context_);
   EXPECT_EQ(panel_.Pages(), Entries{"4"});
   EXPECT_EQ(panel_.Text(PanelLabel::Status2), Failure("-101"));
   EXPECT_EQ(StartedModes(), (Entries{"1", "1"}));
@@ -147,7 +151,7 @@ TEST_F(RunTest, WithoutAGameOrANodeTheRunEndsWithoutDialing) {
     RecordingPanel panel;
     accel::RunContext context = ContextFor(panel);
     state_.SetCurrentGame(c.game);
-    accel::AccelerationRun(context);
+    RunToItsEnd(context);
     EXPECT_EQ(panel.Pages(), Entries{"4"});
     EXPECT_EQ(panel.Text(PanelLabel::Status2), c.text);
     EXPECT_TRUE(DialedEntries(kNodeA).empty());
@@ -155,8 +159,8 @@ TEST_F(RunTest, WithoutAGameOrANodeTheRunEndsWithoutDialing) {
   }
 }
 
-// A stop asked for while the run chooses its node ends it without a dial; the names chosen
-// since a fresh start are forgotten once they reach six.
+// A stop asked for while the run looks the game's nodes up ends it without a dial; the names
+// chosen since a fresh start are forgotten once they reach six.
 TEST_F(RunTest, AStopDuringTheNodeChoiceDialsNothingAndSixTriedNamesStartOver) {
   const struct {
     int chosenBefore;
@@ -173,8 +177,9 @@ TEST_F(RunTest, AStopDuringTheNodeChoiceDialsNothingAndSixTriedNamesStartOver) {
     RecordingPanel panel;
     accel::RunContext context = ContextFor(panel);
     state_.nodeSwitch = c.nodeSwitch;
-    state_.stopRequested = 1;
-    accel::AccelerationRun(context);
+    duringLookup_ = [this] { state_.runs.RequestStop(); };
+    RunToItsEnd(context);
+    duringLookup_ = nullptr;
     EXPECT_EQ(nodes_.TriedNodeNames().size(), c.namesAfter);
     EXPECT_TRUE(panel.Pages().empty());
     EXPECT_TRUE(DialedEntries(kNodeA).empty());
@@ -190,16 +195,93 @@ TEST_F(RunTest, AStopWhileWatchingEndsTheRunSilently) {
   state_.modeIndex = 0;
   context_.engine.stopAcceleration = CountedStop;
   stops = 0;
-  std::thread run([this] { accel::AccelerationRun(context_); });
+  std::thread run([this] { RunToItsEnd(context_); });
   EXPECT_TRUE(engine_test::WaitUntil([] { return !platform::ras::ActiveConnections().empty(); }));
   EXPECT_EQ(stops, 0);
-  state_.stopRequested = 1;
+  state_.runs.RequestStop();
   run.join();
   EXPECT_TRUE(panel_.Pages().empty());
   EXPECT_EQ(panel_.Text(PanelLabel::Status2), "游戏加速 未开启登录");
   EXPECT_EQ(stops, 1);
   EXPECT_TRUE(engine_test::WaitUntil([] { return platform::ras::ActiveConnections().empty(); }))
       << "the engine hung the connection up";
+}
+
+// 一键加速 pressed while an earlier run still waits for the node directory (a service that
+// does not answer yet), after a 确定 of that run or without one: only the new run dials, shows
+// its outcome and reports, once; the earlier one, asked to end, never comes back when the
+// directory answers.
+TEST_F(RunTest, ARunStartedWhileAnEarlierOneFetchesItsNodesIsTheOnlyOneToDial) {
+  const struct {
+    const char* name;
+    const char* script;
+    bool confirmedStopFirst;
+    Entries modes;  // of the engine's start calls
+    const char* outcome;  // the new run's last page; all before it are the accelerating page
+    int reports;
+  } cases[] = {
+      {"connecting node, a new start", "connect", false, {"1", "1"}, "3", 1},
+      {"connecting node, 确定 then a new start", "connect", true, {"1", "1"}, "3", 1},
+      {"silent node, a new start", "state 0 10\nsilence\n", false, {"1"}, "4", 0},
+      {"silent node, 确定 then a new start", "state 0 10\nsilence\n", true, {"1"}, "4", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartOver();
+    const std::string script = std::string(c.script) == "connect"
+                                   ? testing_support::ConnectScript("ktun1", "198.19.9.2", 10, true)
+                                   : std::string(c.script);
+    WriteScript(kNodeA, script);
+    state_.modeIndex = 0;
+    const int reportsBefore = service_.RequestCount(kReportPath);
+
+    // The directory holds the first lookup until it is let go.
+    std::mutex lock;
+    std::condition_variable changed;
+    bool held = false;
+    bool letGo = false;
+    duringLookup_ = [&] {
+      std::unique_lock guard(lock);
+      if (held) return;
+      held = true;
+      changed.notify_all();
+      changed.wait(guard, [&] { return letGo; });
+    };
+    const auto directoryAnswers = [&] {
+      std::lock_guard guard(lock);
+      letGo = true;
+      changed.notify_all();
+    };
+
+    RecordingPanel earlierPanel;
+    RecordingPanel stopPanel;
+    RecordingPanel laterPanel;
+    const pages::RunNumber earlier = accel::StartAccelerationRun(ContextFor(earlierPanel));
+    {
+      std::unique_lock guard(lock);
+      EXPECT_TRUE(changed.wait_for(guard, std::chrono::seconds(30), [&] { return held; }));
+    }
+    if (c.confirmedStopFirst) {
+      accel::StartConfirmedStop(stopPanel, state_, kGames, CountedStop);
+      EXPECT_TRUE(engine_test::WaitUntil([&] { return stopPanel.Pages() == Entries{"6", "0"}; }))
+          << testing::PrintToString(stopPanel.Events());
+    }
+    const pages::RunNumber later = accel::StartAccelerationRun(ContextFor(laterPanel));
+    directoryAnswers();
+    EXPECT_TRUE(state_.runs.AwaitEnd(later, std::chrono::seconds(60))) << "the runs never ended";
+    duringLookup_ = nullptr;
+
+    EXPECT_TRUE(state_.runs.StopRequested(earlier));
+    EXPECT_EQ(earlierPanel.Pages(), Entries{"2"}) << testing::PrintToString(earlierPanel.Events());
+    Entries pages = laterPanel.Pages();
+    ASSERT_FALSE(pages.empty());
+    EXPECT_EQ(pages.back(), c.outcome) << testing::PrintToString(laterPanel.Events());
+    pages.pop_back();
+    EXPECT_TRUE(std::all_of(pages.begin(), pages.end(), [](const std::string& page) { return page == "2"; }))
+        << testing::PrintToString(laterPanel.Events());
+    EXPECT_EQ(StartedModes(), c.modes);
+    EXPECT_EQ(service_.RequestCount(kReportPath) - reportsBefore, c.reports);
+  }
 }
 
 }  // namespace

@@ -41,7 +41,11 @@ const catalogue::GameCatalogue RunTest::kGames = {
 };
 
 RunTest::RunTest()
-    : nodes_(pinger_, results_, Lookup),
+    : nodes_(pinger_, results_,
+             [this](const std::vector<std::string>& ids) {
+               if (duringLookup_) duringLookup_();
+               return Lookup(ids);
+             }),
       settings_((Installed().installDir / "user.ini").string()) {}
 
 void RunTest::SetUp() {

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,13 @@ class RunTest : public ::testing::Test {
   // The modes of the engine's start calls since the run began, as the engine logs them
   // (mode + 1: "1" is IKEv2, "2" L2TP, "3" PPTP).
   static std::vector<std::string> StartedModes();
+
+  // Runs a new run of state_ on this thread to its end.
+  void RunToItsEnd(accel::RunContext& context) { accel::AccelerationRun(context, state_.runs.Begin()); }
+
+  // Called on the run's thread as the node choice looks the game's nodes up (where the
+  // client fetches the node directory); none when empty.
+  std::function<void()> duringLookup_;
 
   // The run's context showing on `panel`, without the success page's measuring (a test of
   // it gives the run a meter of its own, which ends before its panel).

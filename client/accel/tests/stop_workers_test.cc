@@ -1,4 +1,5 @@
 // The stop workers and the game images they put back.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -35,15 +36,32 @@ class StopWorkersTest : public RunTest {
 };
 
 TEST_F(StopWorkersTest, TheCountdownWalksBackToTheReadyPageAndAsksTheRunToEnd) {
-  accel::CountdownWorker(panel_, state_);
+  const pages::RunNumber run = state_.runs.Begin();
+  accel::CountdownWorker(panel_, state_, run);
   EXPECT_EQ(panel_.Events(), kCountdown);
-  EXPECT_EQ(state_.stopRequested, 1);
+  EXPECT_TRUE(state_.runs.StopRequested(run));
+}
+
+// 一键加速 pressed again while the countdown of a stop runs (the tiles stay reachable): the
+// new run owns the panel, so the countdown neither returns it to the ready page nor ends the
+// new run.
+TEST_F(StopWorkersTest, ACountdownLeavesTheRunBegunWhileItCounted) {
+  const pages::RunNumber stopped = state_.runs.RequestStop();
+  std::thread countdown([this, stopped] { accel::CountdownWorker(panel_, state_, stopped); });
+  EXPECT_TRUE(engine_test::WaitUntil([this] { return !panel_.Pages().empty(); })) << "the countdown never began";
+  const pages::RunNumber started = state_.runs.Begin();
+  countdown.join();
+  const Events events = panel_.Events();
+  EXPECT_TRUE(events.size() < kCountdown.size() && std::equal(events.begin(), events.end(), kCountdown.begin()))
+      << testing::PrintToString(events);
+  EXPECT_FALSE(state_.runs.StopRequested(started));
+  state_.runs.End(started);
 }
 
 TEST_F(StopWorkersTest, AConfirmedStopPutsTheImagesBackAndStopsTheEngineTwice) {
   HoldAConnection();
   state_.SetCurrentGame("孤岛");  // no logo file
-  accel::ConfirmedStopWorker(panel_, state_, kGames, CountedStop);
+  accel::ConfirmedStopWorker(panel_, state_, state_.runs.RequestStop(), kGames, CountedStop);
   Events expected;
   for (const char* logo : {"gameico", "gameico1", "gameico2", "gameico3", "gameico5"}) {
     expected.push_back(std::string(logo) + " file='TaskSkin\\gameico.png'");
@@ -64,10 +82,11 @@ TEST_F(StopWorkersTest, AConfirmedStopDuringTheRunEndsItWithoutASuccess) {
   state_.speedSetOpened = 1;
   RecordingPanel runPanel;
   accel::RunContext context = ContextFor(runPanel);
-  std::thread run([&context] { accel::AccelerationRun(context); });
+  const pages::RunNumber number = state_.runs.Begin();
+  std::thread run([&context, number] { accel::AccelerationRun(context, number); });
   ASSERT_TRUE(engine_test::WaitUntil([] { return !StartedModes().empty(); })) << "the run never dialed";
 
-  accel::ConfirmedStopWorker(panel_, state_, kGames, CountedStop);
+  accel::ConfirmedStopWorker(panel_, state_, state_.runs.RequestStop(), kGames, CountedStop);
   run.join();
   EXPECT_EQ(panel_.Pages(), (Events{"6", "0"}));
   EXPECT_EQ(runPanel.Pages(), Events{}) << testing::PrintToString(runPanel.Events());
@@ -78,8 +97,10 @@ TEST_F(StopWorkersTest, AConfirmedStopDuringTheRunEndsItWithoutASuccess) {
 
 TEST_F(StopWorkersTest, TheFailurePagesRetryStopsAndReturnsToTheReadyPage) {
   HoldAConnection();
+  const pages::RunNumber failed = state_.runs.Begin();
+  state_.runs.End(failed);
   accel::RetryFromFailurePage(panel_, state_, kGames, CountedStop);
-  EXPECT_EQ(state_.stopRequested, 1);
+  EXPECT_TRUE(state_.runs.StopRequested(failed));
   EXPECT_EQ(panel_.Pages(), Events{"0"});
   EXPECT_EQ(stops, 1);
   EXPECT_TRUE(ConnectionsEnd()) << "the engine hung the connection up";
@@ -87,13 +108,51 @@ TEST_F(StopWorkersTest, TheFailurePagesRetryStopsAndReturnsToTheReadyPage) {
 
 TEST_F(StopWorkersTest, TheSuccessPagesStopCountsDownWhileTheEngineHangsUp) {
   HoldAConnection();
-  state_.stopRequested = 0;
+  const pages::RunNumber connected = state_.runs.Begin();
+  state_.runs.End(connected);
   accel::StopFromSuccessPage(panel_, state_, kGames, CountedStop);
   EXPECT_EQ(stops, 1);
   EXPECT_TRUE(ConnectionsEnd()) << "the engine hung the connection up";
   EXPECT_TRUE(engine_test::WaitUntil([this] { return panel_.Pages() == Events{"6", "0"}; }))
       << testing::PrintToString(panel_.Events());
-  EXPECT_EQ(state_.stopRequested, 1);
+  EXPECT_TRUE(state_.runs.StopRequested(connected));
+}
+
+// 退出 and 切换用户 while the run dials, against the engine: a node that never answers (the
+// automatic mode would go on to the next modes) and one still connecting. When the stop
+// returns the run is ending; it dials no more, shows and reports nothing, and no connection
+// is left.
+TEST_F(StopWorkersTest, TheSessionsEndEndsTheRunAndItsConnection) {
+  const struct {
+    const char* name;
+    std::string script;
+  } cases[] = {
+      {"silent node", "state 0 10\nsilence\n"},
+      {"connecting node", testing_support::ConnectScript("ktun1", "198.19.9.2", 400, true)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartOver();
+    engine_test::WriteScript(kNodeA, c.script);
+    state_.modeIndex = 3;
+    RecordingPanel runPanel;
+    accel::RunContext context = ContextFor(runPanel);
+    context.engine.stopAcceleration = CountedStop;
+    const pages::RunNumber run = state_.runs.Begin();
+    std::thread thread([&context, run] { accel::AccelerationRun(context, run); });
+    EXPECT_TRUE(engine_test::WaitUntil([] { return !platform::ras::ActiveConnections().empty(); }))
+        << "the run never dialed";
+    stops = 0;
+
+    accel::StopForSessionEnd(state_, CountedStop);
+    EXPECT_TRUE(state_.runs.AwaitEnd(run, std::chrono::seconds(30))) << "the run goes on";
+    thread.join();
+    EXPECT_EQ(StartedModes(), Events{"1"});
+    EXPECT_EQ(runPanel.Pages(), Events{});
+    EXPECT_EQ(stops, 3) << "twice by the stop, once by the run as it ended";
+    EXPECT_EQ(service_.RequestCount("/member/soft_submit.php"), 0);
+    EXPECT_TRUE(ConnectionsEnd()) << "a connection stayed up";
+  }
 }
 
 TEST(GameLogo, TheGamesLogoWhenItCanBeReadOtherwiseTheDefault) {

@@ -16,6 +16,7 @@
 
 #include "accel/live_meter.h"
 #include "accel/stop_workers.h"
+#include "catalogue/node_lists.h"
 #include "catalogue/process_catalogue.h"
 #include "core/user_settings.h"
 #include "pages/window_refs.h"
@@ -28,6 +29,7 @@
 #include "pages/panels.h"
 #include "pages/second_dialog.h"
 #include "platform/clock.h"
+#include "engine_stand_in.h"
 #include "recording_home_frame.h"
 #include "platform/fs.h"
 #include "testing/files.h"
@@ -46,15 +48,7 @@ using pages::CSecondDialog;
 using Texts = std::vector<std::string>;
 
 // What the engine stand-in was asked.
-std::atomic<int> dials{0};
-std::atomic<int> stops{0};
-void Smart(const char*, const char*, const char*, int, int, const char*) { ++dials; }
-void Game(const char*, const char*, const char*, int, int, const char*, const char*) { ++dials; }
-int AddRouting() { return 0; }
-std::intptr_t Stop() {
-  ++stops;
-  return 0;
-}
+using namespace pages_test::engine_stand_in;
 
 // The node as the success page's meter sees it: the first echo of a measuring comes back
 // after 23 ms, every later one is lost.
@@ -74,13 +68,12 @@ const catalogue::GameCatalogue kGames = {
 class AccelPagesTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    pages::accel_buttons::SetPanelEngine({Smart, Game, AddRouting, Stop});
+    pages::accel_buttons::SetPanelEngine(Exports());
     accel::ProcessLiveMeter().SetEcho(Echo);
   }
 
   void SetUp() override {
-    dials = 0;
-    stops = 0;
+    Reset();
     pages::TheClientState().Reset();
     catalogue::SetProcessGames(kGames);
     home_ = static_cast<HomeFrame*>(core::AdoptWindow(core::WindowRole::HomeFrame, std::make_unique<HomeFrame>()));
@@ -145,6 +138,34 @@ class AccelPagesTest : public ::testing::Test {
     driver::RunUntilIdle();
   }
 
+  // A run on the panel, started as 一键加速 starts one, of a node of a fixed record (its probe
+  // address resolves nowhere, so nothing is sent); answers once it has dialed.
+  pages::RunNumber StartRunOnFixedNode() {
+    pages::TheClientState().SetCurrentGame("星环远征");
+    accel::RunContext context{pages::TheClientState(), kGames, fixedNodes_, "demo@kestro.example", "demo1234",
+                              core::UserSettings::Installed(), *panel_, pages::accel_buttons::PanelEngine()};
+    context.liveMeter = nullptr;
+    const pages::RunNumber run = accel::StartAccelerationRun(std::move(context));
+    EXPECT_TRUE(RunUntil([] { return dials == 1; })) << "the run never dialed";
+    return run;
+  }
+  static std::vector<catalogue::NodeRecord> FixedNode(const std::vector<std::string>&) {
+    return {{"1", "华东电信一区", "198.18.64.1", "no host", "100", "5", "349", "0", "1", "35%"}};
+  }
+  static bool RunEnded(pages::RunNumber run) {
+    return RunUntil([run] { return pages::TheClientState().runs.AwaitEnd(run, std::chrono::milliseconds(0)); },
+                    30000);
+  }
+
+  // A run that ended on the page a test shows without running one (every earlier run ended).
+  static pages::RunNumber EndedRun() {
+    pages::AccelerationRuns& runs = pages::TheClientState().runs;
+    EXPECT_TRUE(runs.AwaitEnd(runs.Latest(), std::chrono::seconds(30))) << "a run of an earlier test still goes";
+    const pages::RunNumber run = runs.Begin();
+    runs.End(run);
+    return run;
+  }
+
   // The texts `label` shows until `done`, each once, in order.
   Texts TextsUntil(ui::Control& label, const std::function<bool()>& done) {
     Texts seen;
@@ -187,6 +208,9 @@ class AccelPagesTest : public ::testing::Test {
   HomeFrame* home_ = nullptr;
   CSecondDialog* panel_ = nullptr;
   CDrawerDialog* drawer_ = nullptr;
+  catalogue::CMyCallBack results_;
+  catalogue::CPingThread pinger_;
+  catalogue::NodeLists fixedNodes_{pinger_, results_, FixedNode};
 };
 
 TEST_F(AccelPagesTest, ARunThatCannotStartShowsWhyOnTheFailurePageWithoutDialing) {
@@ -214,6 +238,7 @@ TEST_F(AccelPagesTest, StopOnTheSuccessPageCountsDownToTheReadyPage) {
   ShowChosenGame("孤岛");
   panel_->SelectPage(CSecondDialog::kSuccessPage);
   driver::RunUntilIdle();
+  const pages::RunNumber connected = EndedRun();
   ui::Control& stopping = PanelControl("stoping");
   bool shot = false;
   ASSERT_TRUE(driver::Click(PanelControl("Stopspeed")));
@@ -226,7 +251,7 @@ TEST_F(AccelPagesTest, StopOnTheSuccessPageCountsDownToTheReadyPage) {
     return panel_->CurrentPage() == CSecondDialog::kChosenGamePage;
   });
   EXPECT_EQ(seen, (Texts{"正在停止加速 3 ....", "正在停止加速 2 ....", "正在停止加速 1 ...."}));
-  EXPECT_EQ(pages::TheClientState().stopRequested, 1);
+  EXPECT_TRUE(pages::TheClientState().runs.StopRequested(connected));
   for (const char* image : {"gameico", "gameico1", "gameico2", "gameico3", "gameico5"}) {
     EXPECT_EQ(driver::Property(PanelControl(image), "bkimage"), "file='TaskSkin\\gameico.png'") << image;
   }
@@ -338,9 +363,10 @@ TEST_F(AccelPagesTest, RetryOnTheFailurePageStopsAndReturnsToTheReadyPage) {
   ShowChosenGame("孤岛");
   panel_->SelectPage(CSecondDialog::kFailurePage);
   driver::RunUntilIdle();
+  const pages::RunNumber failed = EndedRun();
   ASSERT_TRUE(driver::Click(PanelControl("重新加速")));
   EXPECT_EQ(panel_->CurrentPage(), CSecondDialog::kChosenGamePage);
-  EXPECT_EQ(pages::TheClientState().stopRequested, 1);
+  EXPECT_TRUE(pages::TheClientState().runs.StopRequested(failed));
   EXPECT_EQ(stops, 1);
 }
 
@@ -349,6 +375,7 @@ TEST_F(AccelPagesTest, TheStopConfirmationBoxHoldsBothWindowsUntilItIsAnswered) 
   ShowChosenGame("孤岛");
   panel_->SelectPage(CSecondDialog::kAcceleratingPage);
   driver::RunUntilIdle();
+  const pages::RunNumber settingUp = EndedRun();
   ASSERT_TRUE(driver::Click(PanelControl("back1")));
   pages::CBackDialog* box = OpenBox<pages::CBackDialog>();
   ASSERT_NE(box, nullptr);
@@ -372,7 +399,33 @@ TEST_F(AccelPagesTest, TheStopConfirmationBoxHoldsBothWindowsUntilItIsAnswered) 
   });
   EXPECT_EQ(seen, (Texts{"正在停止加速 3 ....", "正在停止加速 2 ....", "正在停止加速 1 ...."}));
   EXPECT_EQ(stops, 2) << "before the countdown and after it";
-  EXPECT_EQ(pages::TheClientState().stopRequested, 1);
+  EXPECT_TRUE(pages::TheClientState().runs.StopRequested(settingUp));
+}
+
+// 一键加速 pressed again (the game's page stays reachable through the tiles) while a run dials a
+// node that never answers, or one that connects right after the click: the run going ends
+// before the new one works, dials no more and never routes; the new run alone shows its
+// outcome (here: no node for the game chosen now).
+TEST_F(AccelPagesTest, ANewStartEndsTheRunGoingBeforeItWorks) {
+  testing_support::ReferenceService service;
+  catalogue::SetNodeAccount({"demo@kestro.example", "demo1234"});
+  for (const bool connects : {false, true}) {
+    SCOPED_TRACE(connects ? "connecting node" : "silent node");
+    Reset();
+    const pages::RunNumber going = StartRunOnFixedNode();
+    ShowChosenGame("孤岛");
+    ASSERT_TRUE(driver::Click(PanelControl("Beginspeed")));
+    if (connects) {
+      nodeAnswers = true;
+      Connected();
+    }
+    EXPECT_TRUE(RunEnded(going + 1)) << "the runs go on";
+    EXPECT_TRUE(pages::TheClientState().runs.StopRequested(going));
+    EXPECT_EQ(dials, 1);
+    EXPECT_EQ(routings, 0);
+    EXPECT_EQ(panel_->CurrentPage(), CSecondDialog::kFailurePage);
+    EXPECT_EQ(PanelControl("Status2").Text(), "加速失败，暂无可用的加速节点");
+  }
 }
 
 class RepairBoxTest : public AccelPagesTest {
@@ -446,6 +499,28 @@ TEST_F(RepairBoxTest, RestartAsksTheHostThenStopsTheEngineAndEndsTheClient) {
   EXPECT_TRUE(RunUntil([this] { return !home_->posted.empty(); }));
   EXPECT_EQ(home_->posted, std::vector<std::uint32_t>{ui::msg::kUser + 131}) << "the quit request";
 }
+
+// 重启 while a run dials a node that never answers (false), or one that connects right after the
+// click (true): the run ends at once, dials no more, never routes and shows nothing, before
+// the client has even taken the quit. One case a test: the windows stay held after a restart.
+class RestartTest : public RepairBoxTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RestartTest, RestartEndsTheRunGoing) {
+  const pages::RunNumber run = StartRunOnFixedNode();
+  ASSERT_TRUE(driver::Click(DrawerControl("修复LSP")));
+  pages::CRepairDialog* box = OpenBox<pages::CRepairDialog>();
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(driver::Click(*box->Find<ui::Control>("重启")));
+  if (GetParam()) {
+    nodeAnswers = true;
+    Connected();
+  }
+  EXPECT_TRUE(RunEnded(run)) << "the run goes on";
+  EXPECT_EQ(dials, 1);
+  EXPECT_EQ(routings, 0);
+  EXPECT_EQ(panel_->CurrentPage(), CSecondDialog::kAcceleratingPage) << "the run showed an outcome";
+}
+INSTANTIATE_TEST_SUITE_P(SilentAndConnectingNode, RestartTest, ::testing::Bool());
 
 class LogPageTest : public AccelPagesTest {
  protected:

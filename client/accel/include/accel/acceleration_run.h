@@ -79,15 +79,17 @@ struct RunContext {
   LiveMeter* liveMeter = &ProcessLiveMeter();
 };
 
-// The run's thread body. The caller has stopped the engine, selected the accelerating
-// page and cleared stopRequested. Returns when the tunnel is up with its routes (success
-// page), when the run failed (failure page, engine stopped) or when it saw stopRequested
-// (nothing shown; the engine stopped a second later).
-void AccelerationRun(RunContext& context);
+// The run's thread body, for run `run` of context.state.runs. It waits until every earlier
+// run has ended; asked to end before then, it does nothing. The caller has stopped the
+// engine and selected the accelerating page. Returns when the tunnel is up with its routes
+// (success page), when the run failed (failure page, engine stopped) or when it was asked to
+// end (nothing shown; the engine stopped a second later); the run has then ended.
+void AccelerationRun(RunContext& context, pages::RunNumber run);
 
-// The start button and the change-node control: selects the accelerating page, stops the
-// engine's earlier run and its measuring, clears stopRequested and starts the run on a detached thread, which
-// keeps `context`. What it refers to lives as long as the process.
-void StartAccelerationRun(RunContext context);
+// The start button and the change-node control: selects the accelerating page, begins a new
+// run (every earlier one is asked to end), stops the engine's earlier run and its measuring
+// and starts the run on a detached thread, which keeps `context`. What it refers to lives as
+// long as the process. Answers the run's number.
+pages::RunNumber StartAccelerationRun(RunContext context);
 
 }  // namespace accel

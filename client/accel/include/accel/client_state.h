@@ -1,5 +1,6 @@
 // The choices the pages make and the acceleration run reads: tunnel mode, acceleration kind,
-// login service, the chosen game and the run's flags. One record per process.
+// login service, the chosen game, the run's flags and the runs themselves. One record per
+// process.
 //
 // Every field may be read and written from any thread (the pages on the UI thread, the run,
 // the stop workers and the list builder on their own): the numbers and flags are atomic and
@@ -12,6 +13,8 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+
+#include "accel/acceleration_runs.h"
 
 namespace pages {
 
@@ -30,8 +33,6 @@ class ClientState {
   std::atomic<std::uint8_t> gameChanged{0};
   // 1 when the run was restarted by the change-node button, 0 for a start by Beginspeed.
   std::atomic<std::int32_t> nodeSwitch{0};
-  // 1 when the stop or retry buttons or a stop worker asked the run to end.
-  std::atomic<std::uint8_t> stopRequested{0};
   // 1 once the acceleration settings page was opened from the main panel.
   std::atomic<std::uint8_t> speedSetOpened{0};
 
@@ -39,8 +40,12 @@ class ClientState {
   // Keeps at most kMaxGameNameBytes bytes, never splitting a two-byte character.
   void SetCurrentGame(std::string_view name);
 
-  // Back to the values a new process starts with.
+  // Back to the values a new process starts with. The runs are not choices: a run still
+  // going keeps its number and its stop.
   void Reset();
+
+  // The acceleration runs begun and the stops asked of them.
+  AccelerationRuns runs;
 
  private:
   mutable std::mutex gameLock_;

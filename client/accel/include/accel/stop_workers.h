@@ -1,6 +1,8 @@
-// Ending an acceleration from the main panel: the countdown worker that walks the stopping
-// page back to the ready page, the confirmed-stop worker of the stop confirmation box, and
-// the panel's controls that stop the engine. Each stop also ends the success page's
+// Ending an acceleration: the countdown worker that walks the main panel's stopping page back
+// to the ready page, the confirmed-stop worker of the stop confirmation box, the panel's
+// controls that stop the engine and the stops of the places that end the session (退出,
+// 切换用户, the repair box's restart). Each asks the run to end (accel/acceleration_runs.h)
+// before it stops the engine, and also ends the success page's
 // measuring of the node (ProcessLiveMeter). The engine's half is always its export
 // StopAcceleration, which returns at once; its teardown is not awaited.
 #pragma once
@@ -25,17 +27,30 @@ void RefreshGameImages(RunPanel& panel, const catalogue::GameCatalogue& games, s
 using EngineStop = std::intptr_t (*)();
 EngineStop DialnetStop();
 
-// "正在停止加速 3 ....", "2", "1" on the stopping page a second apart, then sets
-// stopRequested and selects the ready page.
-void CountdownWorker(RunPanel& panel, pages::ClientState& state);
+// "正在停止加速 3 ....", "2", "1" on the stopping page a second apart, then asks `run` to end
+// and selects the ready page. Once a later run has begun it owns the panel: the countdown
+// ends where it is.
+void CountdownWorker(RunPanel& panel, pages::ClientState& state, pages::RunNumber run);
 
-// The stop confirmation box's 确定 while a run is being set up: the run asked to end at
-// once, the game images, the engine stopped, the countdown, and the engine stopped once more.
-void ConfirmedStopWorker(RunPanel& panel, pages::ClientState& state, const catalogue::GameCatalogue& games,
-                         EngineStop stop = DialnetStop());
+// The stop confirmation box's 确定 while run `run` is being set up: the run asked to end at
+// once, the game images, the engine stopped, the countdown, and the engine stopped once more
+// (the engine's stops only while no later run has begun).
+void ConfirmedStopWorker(RunPanel& panel, pages::ClientState& state, pages::RunNumber run,
+                         const catalogue::GameCatalogue& games, EngineStop stop = DialnetStop());
 
-// The panel's controls. Each runs on the UI thread; the workers they start are detached and
-// use `panel` and `state`, which live as long as the process.
+// Asks every run to end and stops the engine: the repair box's restart.
+void StopRunAndEngine(pages::ClientState& state, EngineStop stop = DialnetStop());
+
+// How long the stop places that end the session wait for the run (scaled time): a run asked
+// to end ends within one pass and its second of grace.
+inline constexpr std::uint32_t kRunEndWaitMs = 3000;
+// 退出 and 切换用户: every run asked to end, the engine stopped twice, and the run waited for
+// (at most kRunEndWaitMs), so that no dial, page or report of it outlives the session.
+void StopForSessionEnd(pages::ClientState& state, EngineStop stop = DialnetStop());
+
+// The panel's controls. Each runs on the UI thread and asks the latest run to end; the
+// workers they start are detached and use `panel` and `state`, which live as long as the
+// process.
 // "Stopspeed" on the success page.
 void StopFromSuccessPage(RunPanel& panel, pages::ClientState& state, const catalogue::GameCatalogue& games,
                          EngineStop stop = DialnetStop());
