@@ -86,6 +86,7 @@ class IkeEngineTest : public EngineTest {
   // The installation's route list file holds `blocks` ("DESTINATION MASK" each) until the
   // test ends.
   static void WriteRouteList(const std::vector<std::string>& blocks) {
+    ASSERT_NE(common::LoadTripleDes(), nullptr) << "no cipher library to encipher the route list with";
     const fs::path file = Installed().installDir / "ArraySet.acl";
     fs::remove(file);
     std::ofstream out(file, std::ios::binary);
@@ -165,14 +166,14 @@ TEST_F(IkeEngineTest, OnlyTheRangesOfTheRouteSetsGoThroughTheTunnel) {
     ResetInstallation();
     ASSERT_NE(platform::ikev2::AddTrustedRoot(node_->caCertificate()), platform::ikev2::AddResult::Failed);
     if (c.smart) {
-      WriteRouteList({c.ranges});
+      ASSERT_NO_FATAL_FAILURE(WriteRouteList({c.ranges}));
       SmartAcceleration(IkeNode::kNodeAddress, node_->user().c_str(), node_->password().c_str(), 0, 0, "");
     } else {
       GameAcceleration(IkeNode::kNodeAddress, node_->user().c_str(), node_->password().c_str(), 0, 0, c.ranges, "");
     }
     ASSERT_TRUE(WaitUntil([] { return LogHas("连接成功建立"); })) << LogText();
     ASSERT_EQ(AddRouting(), 0);
-    EXPECT_TRUE(WaitUntil([&] { return Answers(c.inside, 1000); })) << "the covered host answers through the tunnel";
+    EXPECT_TRUE(WaitUntil([&] { return Answers(c.inside, 200); })) << "the covered host answers through the tunnel";
     // The tunnel carries echoes now; a reply that was to come would come well within this.
     EXPECT_FALSE(Answers(c.outside, 2000)) << "a host outside the ranges was reached through the tunnel";
     StopAndWaitIdle();
