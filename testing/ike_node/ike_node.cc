@@ -151,7 +151,7 @@ bool IkeNode::State::StartCharon() {
   std::filesystem::permissions(files.path(), std::filesystem::perms::owner_all);
   ikev2::CharonSettings settings;
   settings.folder = files.path().string();
-  settings.installRoutes = true;  // the answers go back through the tunnel
+  settings.selectorRoutesInUse = true;  // the answers go back through the tunnel
   settings.networkNamespace = "/run/netns/" + node->name();
   settings.logToFile = true;
   charon = ikev2::CharonInstance::Start(settings, why);

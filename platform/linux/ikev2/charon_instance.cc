@@ -30,19 +30,32 @@ constexpr const char* kPlugins =
     "random nonce openssl pem pkcs1 pkcs8 x509 revocation constraints pubkey kdf "
     "kernel-libipsec kernel-netlink socket-default vici eap-identity eap-mschapv2";
 
+// The table the selector routes go to when they are not to be used, and the mark the rule
+// leading there asks for. Neither is charon's usual 220, so a host's own strongSwan keeps its
+// table to itself; nothing on the host sets the mark.
+constexpr const char* kUnusedRoutingTable = "19283";
+constexpr const char* kUnsetMark = "0x4b53";
+
 std::string Configuration(const CharonSettings& settings) {
   std::string logging = settings.logToFile
                             ? "  filelog {\n    file {\n      path = " + std::string(kPrivateRun) +
                                   "/charon.log\n      default = 1\n    }\n  }\n"
                             : "  filelog {\n    stderr {\n      default = -1\n    }\n  }\n";
+  std::string routing;
+  std::string netlink;
+  if (!settings.selectorRoutesInUse) {
+    routing = "  routing_table = " + std::string(kUnusedRoutingTable) + "\n";
+    netlink = "    kernel-netlink {\n      fwmark = " + std::string(kUnsetMark) + "\n    }\n";
+  }
   return "charon {\n"
          "  load_modular = no\n"
          "  load = " + std::string(kPlugins) + "\n" +
-         "  install_routes = " + (settings.installRoutes ? "yes" : "no") + "\n" +
+         routing +
          "  retransmit_tries = " + std::to_string(settings.retransmitTries) + "\n" +
          "  retransmit_timeout = 1.0\n"
          "  retransmit_base = 1.4\n"
-         "  plugins {\n"
+         "  plugins {\n" +
+         netlink +
          "    vici {\n"
          "      socket = unix://" + kPrivateRun + "/charon.vici\n"
          "    }\n"

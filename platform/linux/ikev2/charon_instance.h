@@ -21,7 +21,13 @@ inline constexpr int kStopGraceMs = 5000;
 
 struct CharonSettings {
   std::string folder;          // host path of an existing folder only root can enter
-  bool installRoutes = false;  // routes for the traffic selectors, in table 220
+  // kernel-libipsec routes every CHILD_SA's remote traffic selector into ipsec0 (for a
+  // client asking for 0.0.0.0/0, a default route) and fails the CHILD_SA when it cannot; the
+  // option install_routes is the kernel's own IPsec backend's and changes nothing here.
+  // True: those routes go into charon's usual table 220, which a rule makes every packet
+  // look up first. False: they go into a table of this daemon's own whose rule asks for a
+  // mark no packet carries, so the host routes as if they did not exist.
+  bool selectorRoutesInUse = false;
   int retransmitTries = 4;     // with a 1 s first wait growing by 1.4: about 11 s in all
   std::string networkNamespace;  // host path of a namespace to enter (/run/netns/NAME), or empty
   bool logToFile = false;      // charon.log in the folder (never holds secrets at this level)

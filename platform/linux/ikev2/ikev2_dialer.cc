@@ -237,6 +237,8 @@ void Dial::Load(const DialerRequest& request, const std::string& serverAddress) 
       .EndSection()
       .BeginSection("children")
       .BeginSection(kConnection)
+      // Any address may be a game's: the engine's routes, not the selector, decide what
+      // enters the tunnel (charon's own route for it is never looked up, charon_instance.h).
       .List("remote_ts", {"0.0.0.0/0"})
       .EndSection()
       .EndSection()

@@ -180,6 +180,11 @@ TEST_F(IkeDialTest, ConnectsCarriesAnEchoAndHangsUp) {
   // The password reached charon over its socket only: no file holds it.
   EXPECT_EQ(FilesHolding(Surrounding().systemRoot, node_->password()), std::vector<std::string>{});
 
+  // The connection routes nothing by itself: until a route leads there, the node's inner
+  // address is out of reach (a reply through the tunnel would come within milliseconds).
+  EXPECT_NE(platform::icmp::Echo(0xC613C801, "kestro", 2000).status, platform::icmp::kSuccess)
+      << "the dialer routed traffic into the tunnel by itself";
+
   // An echo to the node's inner address goes through the tunnel and comes back.
   auto ip = testing_support::netns_programs::IpProgram();
   ASSERT_EQ(testing_support::netns_programs::Run(
