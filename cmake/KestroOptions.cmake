@@ -1,4 +1,13 @@
 # Compiler settings shared by every target of the build.
+
+# The host the build is for: its platform layer is platform/<host>/ (a MinGW-w64 toolchain,
+# cmake/toolchains/, makes a Windows build).
+if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
+  set(KESTRO_HOST windows)
+else()
+  set(KESTRO_HOST linux)
+endif()
+
 set(CMAKE_CXX_STANDARD 20)
 set(CMAKE_CXX_STANDARD_REQUIRED ON)
 set(CMAKE_CXX_EXTENSIONS OFF)

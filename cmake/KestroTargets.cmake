@@ -4,6 +4,21 @@ set(KESTRO_STAGE_DIR "${CMAKE_BINARY_DIR}/Kestro")
 set(KESTRO_TEST_DIR "${CMAKE_BINARY_DIR}/tests")
 file(MAKE_DIRECTORY "${KESTRO_STAGE_DIR}")
 
+# What every test program runs with. On Linux the modules loaded by name are found through
+# LD_LIBRARY_PATH (beside the run path, which the sanitizers' dlopen interceptor hides). On
+# Windows the tests run under Wine, in a prefix of the build's own (tools/test.sh starts its
+# wineserver first), with the ANSI code page 936 of a zh_CN locale; the installation folder
+# is on the module search path, and a crash ends the program instead of waiting in winedbg.
+if(KESTRO_HOST STREQUAL "windows")
+  set(KESTRO_WINE_PREFIX "${CMAKE_BINARY_DIR}/wine-prefix")
+  set(KESTRO_TEST_ENVIRONMENT
+    "WINEPREFIX=${KESTRO_WINE_PREFIX}" "WINEARCH=win32" "WINEDEBUG=-all"
+    "WINEDLLOVERRIDES=winedbg.exe=d" "LANG=zh_CN.UTF-8" "LC_ALL=zh_CN.UTF-8"
+    "WINEPATH=Z:${KESTRO_STAGE_DIR}")
+else()
+  set(KESTRO_TEST_ENVIRONMENT "LD_LIBRARY_PATH=${KESTRO_STAGE_DIR}")
+endif()
+
 # A deliverable: finds its siblings beside itself wherever the folder is copied.
 function(kestro_deliverable target)
   set_target_properties(${target} PROPERTIES
@@ -11,6 +26,10 @@ function(kestro_deliverable target)
     LIBRARY_OUTPUT_DIRECTORY "${KESTRO_STAGE_DIR}"
     BUILD_WITH_INSTALL_RPATH ON
     INSTALL_RPATH "$ORIGIN")
+  # The system's own names on Windows: "Scribe.dll", not "libScribe.dll".
+  if(KESTRO_HOST STREQUAL "windows")
+    set_target_properties(${target} PROPERTIES PREFIX "" IMPORT_PREFIX "")
+  endif()
 endfunction()
 
 # A GoogleTest program. It runs from the test folder; modules loaded at run time by name
@@ -24,7 +43,7 @@ function(kestro_test target)
     RUNTIME_OUTPUT_DIRECTORY "${KESTRO_TEST_DIR}"
     BUILD_RPATH "${KESTRO_STAGE_DIR}")
   add_test(NAME ${target} COMMAND ${target})
-  set_tests_properties(${target} PROPERTIES ENVIRONMENT "LD_LIBRARY_PATH=${KESTRO_STAGE_DIR}")
+  set_tests_properties(${target} PROPERTIES ENVIRONMENT "${KESTRO_TEST_ENVIRONMENT}")
 endfunction()
 
 # Tests whose windows record themselves for other processes keep those records in a folder of
@@ -59,8 +78,20 @@ function(kestro_fuzzer target)
       RUNTIME_OUTPUT_DIRECTORY "${KESTRO_TEST_DIR}"
       BUILD_RPATH "${KESTRO_STAGE_DIR}")
     add_test(NAME ${target}_replay COMMAND ${target} "${corpus}")
-    set_tests_properties(${target}_replay PROPERTIES ENVIRONMENT "LD_LIBRARY_PATH=${KESTRO_STAGE_DIR}")
+    set_tests_properties(${target}_replay PROPERTIES ENVIRONMENT "${KESTRO_TEST_ENVIRONMENT}")
   endif()
   target_link_libraries(${target} PRIVATE ${ARG_LIBS})
   target_include_directories(${target} PRIVATE ${ARG_INCLUDES})
+endfunction()
+
+# On Windows, a test that the module's export table holds exactly `EXPORTS`, undecorated, and
+# that it needs no MinGW runtime DLL (cmake/check_exports.cmake).
+function(kestro_test_exports target)
+  cmake_parse_arguments(ARG "" "" "EXPORTS" ${ARGN})
+  if(NOT KESTRO_HOST STREQUAL "windows")
+    return()
+  endif()
+  add_test(NAME ${target}_exports
+           COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP} -DMODULE=$<TARGET_FILE:${target}>
+                   "-DEXPORTS=${ARG_EXPORTS}" -P ${PROJECT_SOURCE_DIR}/cmake/check_exports.cmake)
 endfunction()

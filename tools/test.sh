@@ -4,9 +4,11 @@
 #   tools/test.sh --sanitize  with AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan/
 #   tools/test.sh --fuzz      builds every libFuzzer target with clang, in build-fuzz/ (their
 #                             corpora are replayed by the normal build's tests)
+#   tools/test.sh --windows   cross-builds for 32-bit Windows with MinGW-w64, in build-windows/,
+#                             and runs its tests under Wine (tools/windows-tests.sh)
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
-"$top/tools/install-deps.sh"
+"$top/tools/install-deps.sh" "${1:-}"
 
 # Compiled objects are shared through ccache between checkouts in different places: paths
 # under the checkout are hashed relative to it.
@@ -16,6 +18,10 @@ if [[ "${1:-}" == "--fuzz" ]]; then
   CC=clang CXX=clang++ cmake -S "$top" -B "$top/build-fuzz" -G Ninja -DKESTRO_FUZZ=ON -DKESTRO_BENCHMARKS=OFF
   cmake --build "$top/build-fuzz" --target fuzzers
   exit 0
+fi
+
+if [[ "${1:-}" == "--windows" ]]; then
+  exec "$top/tools/windows-tests.sh"
 fi
 
 build="$top/build"

@@ -3,21 +3,11 @@
 #include <time.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <thread>
 
 namespace platform::clock {
 namespace {
-
-double ReadScale() {
-  const char* text = std::getenv("KESTRO_TIME_SCALE");
-  if (text == nullptr || *text == '\0') return 1.0;
-  char* end = nullptr;
-  double scale = std::strtod(text, &end);
-  if (end == text || *end != '\0' || !(scale > 0.0) || scale > 1000.0) return 1.0;
-  return scale;
-}
 
 double RealMilliseconds() {
   static const auto start = std::chrono::steady_clock::now();
@@ -25,11 +15,6 @@ double RealMilliseconds() {
 }
 
 }  // namespace
-
-double TimeScale() {
-  static const double scale = ReadScale();
-  return scale;
-}
 
 void Sleep(std::uint32_t milliseconds) {
   std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(milliseconds * TimeScale()));

@@ -6,6 +6,7 @@
 #include "host_path.h"
 #include "ini_document.h"
 #include "locked_file.h"
+#include "profile_rules.h"
 
 namespace platform::profile {
 namespace {
@@ -13,28 +14,12 @@ namespace {
 using linux_host::HostPath;
 using linux_host::IniDocument;
 
-// The number at the start of a value: blanks, then digits; a negative number reads as 0,
-// as the system's routine answers for it.
-int LeadingNumber(std::string_view value) {
-  size_t i = value.find_first_not_of(" \t");
-  if (i == std::string_view::npos || value[i] == '-') return 0;
-  if (value[i] == '+') ++i;
-  long long number = 0;
-  for (; i < value.size() && value[i] >= '0' && value[i] <= '9'; ++i) {
-    number = number * 10 + (value[i] - '0');
-    if (number > 0x7FFFFFFF) return 0x7FFFFFFF;
-  }
-  return static_cast<int>(number);
-}
-
 std::optional<std::string> Lookup(std::string_view file, std::string_view section,
                                   std::string_view key) {
   auto text = linux_host::ReadWholeFile(HostPath(file));
   if (!text) return std::nullopt;
   return IniDocument(*text).Find(section, key);
 }
-
-bool HasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != std::string_view::npos; }
 
 }  // namespace
 
@@ -49,11 +34,6 @@ int ReadInt(std::string_view file, std::string_view section, std::string_view ke
   auto value = Lookup(file, section, key);
   if (!value) return fallback;
   return LeadingNumber(*value);
-}
-
-bool WriteString(std::string_view file, std::string_view section, std::string_view key,
-                 std::string_view value) {
-  return WriteStringIf(file, section, key, value, [] { return true; });
 }
 
 bool WriteStringIf(std::string_view file, std::string_view section, std::string_view key,

@@ -67,37 +67,16 @@ TEST(FsFolders, CreateListAndRemoveFolders) {
   EXPECT_FALSE(fs::RemoveDirectory(dir.File("a/file")));
 }
 
-TEST(FsFolders, ReplacementAppearsOnlyWhenCommitted) {
+// Linux keeps the run bit a replacement asks for (fs_files_test.cc has the rest).
+TEST(FsFolders, ReplacementIsRunnableWhenAsked) {
   TempDir dir;
   std::string file = dir.File("Kestro");
-  Put(file, "the old, longer content");
-  {
-    fs::FileReplacement abandoned(file);
-    ASSERT_TRUE(abandoned.Ok());
-    ASSERT_TRUE(abandoned.Write("half"));
-  }
-  EXPECT_EQ(ReadFileBytes(file), "the old, longer content");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << "nothing left beside it";
-
-  const std::int64_t when = 1700000000;
   fs::FileReplacement replacement(file);
   ASSERT_TRUE(replacement.Write("new"));
-  ASSERT_TRUE(replacement.Write(std::string("\0!", 2)));
-  ASSERT_TRUE(replacement.Commit(when, true));
-  EXPECT_EQ(ReadFileBytes(file), std::string("new\0!", 5));
+  ASSERT_TRUE(replacement.Commit(1700000000, true));
   struct stat st {};
   ASSERT_EQ(::stat(file.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mtime, when);
   EXPECT_EQ(st.st_mode & 0777, 0755u);
-
-  EXPECT_FALSE(fs::FileReplacement(dir.File("no/such/file")).Ok());
-  ASSERT_TRUE(fs::CreateDirectory(dir.File("folder")));
-  fs::FileReplacement overFolder(dir.File("folder"));
-  EXPECT_FALSE(overFolder.Commit(when, false)) << "a folder is never replaced";
-  EXPECT_TRUE(fs::IsDirectory(dir.File("folder")));
-
-  ASSERT_TRUE(fs::WriteFile(dir.File("w"), "whole"));
-  EXPECT_EQ(ReadFileBytes(dir.File("w")), "whole");
 }
 
 TEST(FsFolders, DrivesMapTheSystemDriveLetterFoldersAndTheSystemRoot) {

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <thread>
 #include <vector>
 
 #include "testing/files.h"
@@ -17,37 +16,6 @@ namespace {
 
 namespace fs = platform::fs;
 using testing_support::TempDir;
-
-TEST(Fs, BackslashesSeparateFoldersAndGbkTrailBytesDoNot) {
-  TempDir dir;
-  // 誠 is D5 5C in GBK: its trail byte is a backslash, yet it names one folder.
-  std::string name = dir.File("") + "a\\誠";
-  ASSERT_TRUE(fs::CreateDirectory(dir.File("a")));
-  ASSERT_TRUE(fs::CreateDirectory(name));
-  EXPECT_TRUE(fs::IsDirectory(name));
-  EXPECT_TRUE(std::filesystem::is_directory(dir.path() / "a" / u8"誠"));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "a"),
-                          std::filesystem::directory_iterator()), 1);
-}
-
-TEST(Fs, FileOperationsReportWhatHappened) {
-  TempDir dir;
-  std::string file = dir.File("x.log");
-  EXPECT_FALSE(fs::Exists(file));
-  EXPECT_FALSE(fs::DeleteFile(file));
-  ASSERT_TRUE(fs::AppendToFile(file, "one\r\n"));
-  ASSERT_TRUE(fs::AppendToFile(file, "two\r\n"));
-  EXPECT_EQ(testing_support::ReadFileBytes(file), "one\r\ntwo\r\n");
-  EXPECT_TRUE(fs::Exists(file));
-  EXPECT_FALSE(fs::IsDirectory(file));
-  EXPECT_FALSE(fs::CreateDirectory(file)) << "something exists there";
-  ASSERT_TRUE(fs::TruncateFile(file));
-  EXPECT_EQ(testing_support::ReadFileBytes(file), "");
-  EXPECT_TRUE(fs::DeleteFile(file));
-  EXPECT_FALSE(fs::Exists(file));
-  EXPECT_FALSE(fs::AppendToFile(dir.File("missing/x.log"), "lost")) << "folder missing";
-  EXPECT_FALSE(fs::CreateDirectory(dir.File("missing/child"))) << "parent missing";
-}
 
 // The logs are written by a process with more rights than whoever may plant a name in
 // their folder: what stands at the path instead of a plain file is never written through.
@@ -103,24 +71,6 @@ TEST(Fs, StatusOfTellsKindSizeTimeAndMode) {
   EXPECT_FALSE(folder->regular);
   EXPECT_TRUE(folder->ownerWritable);
   EXPECT_FALSE(fs::StatusOf(dir.File("missing")).has_value());
-}
-
-TEST(Fs, AppendsFromManyThreadsStayWhole) {
-  TempDir dir;
-  std::string file = dir.File("lines.log");
-  const std::string line = std::string(700, 'x') + "\r\n";
-  std::vector<std::thread> writers;
-  for (int t = 0; t < 8; ++t) {
-    writers.emplace_back([&] {
-      for (int i = 0; i < 200; ++i) fs::AppendToFile(file, line);
-    });
-  }
-  for (auto& w : writers) w.join();
-  std::string all = testing_support::ReadFileBytes(file);
-  ASSERT_EQ(all.size(), line.size() * 8 * 200);
-  for (size_t at = 0; at < all.size(); at += line.size()) {
-    ASSERT_EQ(all.compare(at, line.size(), line), 0) << "line at byte " << at;
-  }
 }
 
 TEST(Fs, InstallDirectoryIsTheProgramsFolderWithASeparator) {

@@ -29,68 +29,8 @@ class ProfileTest : public ::testing::Test {
   std::string file_ = dir_.File("user.ini");
 };
 
-TEST_F(ProfileTest, ReadsAsTheSystemRoutinesDo) {
-  Put(file_,
-      "stray=before any section\r\n"
-      "[Status]\r\n"
-      "EndFlag = 1 \r\n"
-      "quoted=\"  spaced  \"\r\n"
-      "single='x'\r\n"
-      "half=\"x\r\n"
-      "noequals\r\n"
-      "empty=\r\n"
-      "[status]\r\n"
-      "endflag=shadowed by the first section of that name\r\n"
-      "  [ 加速 ]  \r\n"
-      "模式=2\n");
-  struct Case {
-    const char* section;
-    const char* key;
-    const char* fallback;
-    const char* expected;
-  } cases[] = {
-      {"status", "endflag", "x", "1"},
-      {"STATUS", "ENDFLAG", "x", "1"},
-      {"status", "quoted", "x", "  spaced  "},
-      {"status", "single", "x", "x"},
-      {"status", "half", "-", "\"x"},
-      {"status", "empty", "fallback", ""},
-      {"status", "noequals", "fallback", "fallback"},
-      {"status", "missing", "fallback  ", "fallback"},
-      {"nosuch", "endflag", "", ""},
-      {"", "stray", "none", "none"},
-      {"加速", "模式", "", "2"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.section) + "/" + c.key);
-    EXPECT_EQ(profile::ReadString(file_, c.section, c.key, c.fallback), c.expected);
-  }
-  EXPECT_EQ(profile::ReadString(dir_.File("missing.ini"), "status", "endflag", "0"), "0");
-}
-
-TEST_F(ProfileTest, CaseFoldingLeavesTwoByteCharactersAlone) {
-  // Two different characters whose trail bytes are 'Z' and 'z': folding trail bytes as
-  // ASCII letters would make them one name.
-  std::string upper = "\xB0\x5A";  // a character whose trail byte is 'Z'
-  std::string lower = "\xB0\x7A";  // a different character whose trail byte is 'z'
-  ASSERT_TRUE(profile::WriteString(file_, "s", upper, "first"));
-  EXPECT_EQ(profile::ReadString(file_, "s", lower, "none"), "none");
-  EXPECT_EQ(profile::ReadString(file_, "S", upper, "none"), "first");
-}
-
-TEST_F(ProfileTest, ReadsNumbers) {
-  Put(file_, "[s]\r\na=12\r\nb= 7 days\r\nc=x\r\nd=-4\r\ne=\r\n");
-  struct Case {
-    const char* key;
-    int expected;
-  } cases[] = {{"a", 12}, {"b", 7}, {"c", 0}, {"d", 0}, {"e", 0}, {"missing", 5}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.key);
-    EXPECT_EQ(profile::ReadInt(file_, "s", c.key, 5), c.expected);
-  }
-  EXPECT_EQ(profile::ReadInt(dir_.File("missing.ini"), "s", "a", 3), 3);
-}
-
+// Where this layer's own writer chose a layout: the key takes the case it is written with,
+// and blank lines stay.
 TEST_F(ProfileTest, WritesKeepEverythingElse) {
   Put(file_, "; comment\n[a]\nx=1\n\n[b]\ny=2\n");
   ASSERT_TRUE(profile::WriteString(file_, "A", "X", "10"));
@@ -98,6 +38,11 @@ TEST_F(ProfileTest, WritesKeepEverythingElse) {
   ASSERT_TRUE(profile::WriteString(file_, "c", "z", "4"));
   EXPECT_EQ(testing_support::ReadFileBytes(file_),
             "; comment\r\n[a]\r\nX=10\r\nnew=3\r\n\r\n[b]\r\ny=2\r\n[c]\r\nz=4\r\n");
+}
+
+TEST_F(ProfileTest, LinesBeforeAnySectionBelongToNone) {
+  Put(file_, "stray=before any section\r\n[s]\r\nk=v\r\n");
+  EXPECT_EQ(profile::ReadString(file_, "", "stray", "none"), "none");
 }
 
 TEST_F(ProfileTest, FirstWriteCreatesTheFileForItsOwnerOnly) {

@@ -1,0 +1,34 @@
+# The Windows implementation of the layer: thin passes to the Win32 API. The facilities built
+# so far are those the cipher, the log writer and the settings file need; the rest of the
+# layer (console, elevation, icmp, inet, iphelper, power, process, ras, registry, resolve,
+# resources, route_claims, services, shell, signature, windows) is not built for Windows yet,
+# so a module that needs one does not link.
+add_library(kestro_platform STATIC
+  windows/ansi.cc
+  windows/clock.cc
+  windows/drives.cc
+  windows/file_io.cc
+  windows/file_replacement.cc
+  windows/find_file.cc
+  windows/fs.cc
+  windows/fs_folders.cc
+  windows/library.cc
+  windows/places.cc
+  windows/profile.cc
+  portable/profile_rules.cc
+  portable/sync.cc
+  portable/time_scale.cc)
+target_include_directories(kestro_platform PRIVATE windows portable)
+target_link_libraries(kestro_platform PUBLIC kestro_platform_headers)
+# Host code: its literals are for the host (see linux/linux.cmake).
+target_compile_options(kestro_platform PRIVATE -fexec-charset=UTF-8)
+
+kestro_test(platform_tests
+  SOURCES tests/ansi_test.cc tests/clock_test.cc tests/sync_test.cc tests/fs_files_test.cc
+          tests/profile_routines_test.cc windows/tests/fs_test.cc windows/tests/library_test.cc
+          windows/tests/profile_test.cc
+
+  LIBS kestro_platform kestro_testing)
+add_dependencies(platform_tests KestroTriple)
+# The tests call the system too, through the layer's view of its header.
+target_include_directories(platform_tests PRIVATE windows)

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The Windows build and its tests under Wine (tools/test.sh --windows, after the install
+# step): cross-builds into build-windows/ (build-windows/Kestro/ laid out like an
+# installation), runs every test program there in a Wine prefix of the build's own with its
+# wineserver started first, and prints the Windows figures beside the Linux ones.
+set -euo pipefail
+top="$(cd "$(dirname "$0")/.." && pwd)"
+build="$top/build-windows"
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$top}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
+
+cmake -S "$top" -B "$build" -G Ninja -DKESTRO_BENCHMARKS=OFF \
+  -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchains/mingw-w64-i686.cmake"
+cmake --build "$build"
+
+# The environment the tests get from ctest too (cmake/KestroTargets.cmake): a 32-bit prefix
+# of the build's own, ANSI code page 936, no debugger waiting on a crash.
+export WINEPREFIX="$build/wine-prefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES=winedbg.exe=d
+export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 WINEPATH="Z:$build/Kestro"
+# One wineserver for the whole run, so each test program starts at once (the server needs
+# its prefix, which wineboot makes). Booting here, with no pipe of ctest's open, keeps the
+# services Wine starts from holding one: ctest would wait on it for ever.
+if [[ ! -d "$WINEPREFIX" ]]; then
+  wineboot -i </dev/null >/dev/null 2>&1
+  wineserver -w  # the server that made it goes; the run's own comes next
+fi
+wineserver -p
+trap 'wineserver -k || true' EXIT
+wineboot </dev/null >/dev/null 2>&1
+
+ctest --test-dir "$build" --output-on-failure --timeout 600
+
+echo "== Windows figures"
+for run in 1 2 3; do
+  start=$(date +%s%N)
+  wine "$build/tests/triple_tests.exe" --gtest_list_tests >/dev/null
+  echo "a test program's start and end under Wine, wineserver up: $((($(date +%s%N) - start) / 1000000)) ms"
+done
+echo "Windows (Wine): $(wine "$build/bench/triple_block_rate.exe")"
+if [[ -x "$top/build/bench/triple_block_rate" ]]; then
+  echo "Linux:          $("$top/build/bench/triple_block_rate")"
+else
+  echo "Linux:          not measured (no build/bench/triple_block_rate: run tools/test.sh first)"
+fi
+echo "the Windows part took ${SECONDS} s (build, Wine prefix, tests, figures)"
