@@ -29,7 +29,7 @@ add_library(kestro_platform STATIC
   portable/time_scale.cc
   linux/windows.cc
   linux/process.cc
-  linux/process_command_line.cc
+  portable/process_command_line.cc
   linux/process_resolve.cc
   linux/process_table.cc
   linux/resources/resources.cc
@@ -41,7 +41,7 @@ target_link_libraries(kestro_platform PUBLIC kestro_platform_headers)
 
 kestro_test(platform_tests
   SOURCES tests/ansi_test.cc tests/fs_test.cc tests/fs_files_test.cc tests/profile_test.cc
-          tests/profile_routines_test.cc tests/clock_test.cc
+          tests/profile_routines_test.cc tests/clock_test.cc tests/command_line_test.cc
           tests/registry_test.cc tests/sync_test.cc tests/process_test.cc tests/fs_folders_test.cc
           tests/process_table_test.cc tests/shortcuts_test.cc tests/shell_test.cc tests/resolve_test.cc
   LIBS kestro_platform kestro_testing)

@@ -1,11 +1,12 @@
 # The Windows implementation of the layer: thin passes to the Win32 API. The facilities built
-# so far are those the cipher, the log writer and the settings file need; the rest of the
-# layer (console, elevation, icmp, inet, iphelper, power, process, ras, registry, resolve,
-# resources, route_claims, services, shell, signature, windows) is not built for Windows yet,
-# so a module that needs one does not link.
+# so far are those the cipher, the log writer and the settings file need, and the registry,
+# processes and the console; the rest of the layer (elevation, icmp, inet, iphelper, power,
+# ras, resolve, resources, route_claims, services, shell, signature, windows) is not built
+# for Windows yet, so a module that needs one does not link.
 add_library(kestro_platform STATIC
   windows/ansi.cc
   windows/clock.cc
+  windows/console.cc
   windows/drives.cc
   windows/file_io.cc
   windows/file_replacement.cc
@@ -14,7 +15,10 @@ add_library(kestro_platform STATIC
   windows/fs_folders.cc
   windows/library.cc
   windows/places.cc
+  windows/process.cc
   windows/profile.cc
+  windows/registry.cc
+  portable/process_command_line.cc
   portable/profile_rules.cc
   portable/sync.cc
   portable/time_scale.cc)
@@ -24,9 +28,9 @@ target_link_libraries(kestro_platform PUBLIC kestro_platform_headers)
 target_compile_options(kestro_platform PRIVATE -fexec-charset=UTF-8)
 
 kestro_test(platform_tests
-  SOURCES tests/ansi_test.cc tests/clock_test.cc tests/sync_test.cc tests/fs_files_test.cc
+  SOURCES tests/ansi_test.cc tests/clock_test.cc tests/command_line_test.cc tests/sync_test.cc tests/fs_files_test.cc
           tests/profile_routines_test.cc windows/tests/fs_test.cc windows/tests/library_test.cc
-          windows/tests/profile_test.cc
+          windows/tests/profile_test.cc windows/tests/registry_test.cc windows/tests/process_test.cc
 
   LIBS kestro_platform kestro_testing)
 add_dependencies(platform_tests KestroTriple)

@@ -36,7 +36,8 @@ long WriteDword(Hive hive, std::string_view key, std::string_view name, std::uin
 
 long DeleteValue(Hive hive, std::string_view key, std::string_view name);
 
-// The names of the key's direct subkeys, in the order they were created.
+// The names of the key's direct subkeys, in the order the host keeps them: the order they
+// were created on Linux, by name on Windows (nothing relies on either).
 std::vector<std::string> Subkeys(Hive hive, std::string_view key);
 
 // What tells one state of a hive from the next, for a thread that watches a value: it reads
