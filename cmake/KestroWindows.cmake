@@ -16,6 +16,6 @@ add_subdirectory(common)
 add_subdirectory(triple)
 add_subdirectory(scribe)
 
-message(STATUS "Windows build: KestroTriple.dll and Scribe.dll with their tests; not built "
-               "for Windows yet: Dialnet.dll, the programs, the windows framework, and the "
-               "platform facilities they need (see README.md, Windows)")
+message(STATUS "Windows build: KestroTriple.dll and Scribe.dll with their tests and the platform "
+               "facilities built so far; not built for Windows yet: Dialnet.dll, the programs, "
+               "the windows framework, and the facilities they need (README.md, Windows)")

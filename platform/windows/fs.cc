@@ -99,11 +99,18 @@ bool TruncateFile(std::string_view path) {
 }
 
 bool AppendToFile(std::string_view path, std::string_view bytes) {
-  // Append access alone: the system puts every write at the file's end as one step, so
-  // lines of several writers never interleave.
+  // Append access puts every write at the file's end, but not every file system makes
+  // finding the end and writing there one step (Wine's does not). Appenders therefore take
+  // turns on a lock of one byte far past any end, which no reader ever asks for: the
+  // region a reader reads is never locked.
   HANDLE file = OpenOwnFile(path, FILE_APPEND_DATA);
   if (file == INVALID_HANDLE_VALUE) return false;
-  bool ok = windows_host::WriteAll(file, bytes);
+  OVERLAPPED turn{};
+  turn.Offset = 0xFFFFFFFF;
+  turn.OffsetHigh = 0x7FFFFFFF;
+  bool locked = ::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &turn) != 0;
+  bool ok = locked && windows_host::WriteAll(file, bytes);
+  if (locked) ::UnlockFileEx(file, 0, 1, 0, &turn);
   return ::CloseHandle(file) != 0 && ok;
 }
 
