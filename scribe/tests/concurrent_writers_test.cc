@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <latch>
 #include <map>
 #include <string>
@@ -11,6 +10,7 @@
 
 #include "log_folder.h"
 #include "numbered_lines.h"
+#include "writer_processes.h"
 
 namespace {
 
@@ -73,13 +73,7 @@ TEST_F(ConcurrentWritersTest, ThreadsNeverSplitOrLoseALine) {
 
 TEST_F(ConcurrentWritersTest, ProcessesNeverSplitOrLoseALine) {
   constexpr int kProcesses = 3;
-  std::string command;
-  for (int writer = 0; writer < kProcesses; ++writer) {
-    command += "'" SCRIBE_LOG_WRITER_PATH "' '" + Root() + "' Acc.log " + std::to_string(writer) +
-               " " + std::to_string(kLinesPerWriter) + " & ";
-  }
-  command += "wait";
-  ASSERT_EQ(std::system(command.c_str()), 0);
+  ASSERT_TRUE(scribe::testing::RunWriterProcesses(Root(), "Acc.log", kProcesses, kLinesPerWriter));
 
   EXPECT_TRUE(HasEveryLineWhole(testing_support::ReadFileBytes(RootPath() / "Acc.log"), kProcesses));
 }
