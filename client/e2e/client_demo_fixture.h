@@ -169,6 +169,11 @@ class ClientDemoTest : public XvfbTest {
     options.environment = OnDisplay();
     options.environment.emplace_back("KESTRO_UI", "gtk");
     options.environment.emplace_back("LSAN_OPTIONS", "suppressions=" + suppressions);
+    // The copy's own libraries and modules (the test runner points the loader at the build's),
+    // and window records of this test's alone: another run of the same suite at the same
+    // time must not take this client for a first instance.
+    options.environment.emplace_back("LD_LIBRARY_PATH", install_.string());
+    options.environment.emplace_back("KESTRO_RUNTIME_DIR", folder_.File("runtime"));
     options.environment.insert(options.environment.end(), clientEnvironment_.begin(), clientEnvironment_.end());
     return testing_support::ChildProcess({KESTRO_DEMO_WORLD, "--state", world_, "--run", (install_ / "Kestro").string()},
                                          options);
