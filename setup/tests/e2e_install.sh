@@ -107,6 +107,11 @@ wait_for 60 bash -c "! kill -0 $setup_pid 2>/dev/null" || { echo "installer did 
 if (( had_client )); then
   wait_for 120 window_origin "Kestro联机加速器 3.0.1   " || { echo "the client's login window did not appear"; exit 1; }
   shot client-login
+  client_pid=""
+  for proc in /proc/[0-9]*; do
+    [[ "$(readlink "$proc/exe" 2>/dev/null)" == "$install/Kestro" ]] && client_pid="${proc#/proc/}"
+  done
+  [[ -n "$client_pid" ]] || { echo "no client runs from the installation"; exit 1; }
 else
   echo "NOTE: the installation holds no client program yet; its start is not checked"
 fi
@@ -125,6 +130,7 @@ shot uninstall-feedback
   || { echo "shortcuts left"; exit 1; }
 if (( had_client )); then
   [[ ! -e "$install/Kestro" ]] || { echo "installation left"; exit 1; }
+  wait_for 60 bash -c "! kill -0 $client_pid 2>/dev/null" || { echo "the uninstaller left the client running"; exit 1; }
 else
   [[ -e "$install/Uninstall" ]] || { echo "a folder without the client is no installation of ours, yet it went"; exit 1; }
 fi
