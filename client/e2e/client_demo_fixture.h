@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -112,11 +113,23 @@ class ClientDemoTest : public XvfbTest {
   // The client goes first, then the world takes its namespaces down; the display goes with
   // the fixture's X server.
   void TearDown() override {
+    if (HasFailure() && server_ > 0) KeepFailureScreen();
     windows_.reset();
     if (client_.started()) client_.Terminate();
     if (world_process_.started()) world_process_.Terminate();
     if (tray_.started()) tray_.Terminate();
     XvfbTest::TearDown();
+  }
+
+  // What the screen showed when the test failed, kept in the test's working folder (the
+  // test's own folder goes with it).
+  void KeepFailureScreen() const {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::filesystem::path shot =
+        std::filesystem::current_path() / (std::string(test->test_suite_name()) + "." + test->name() + ".failure.xwd");
+    if (RunToEnd({xwd_, "-root", "-silent", "-display", display_, "-out", shot.string()}, {}) == 0) {
+      std::fprintf(stderr, "the screen at the failure: %s\n", shot.c_str());
+    }
   }
 
   // Copies the build's installation folder, without the state a run leaves in it, into the
