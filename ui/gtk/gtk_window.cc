@@ -582,7 +582,14 @@ class GtkNativeWindow : public NativeWindow {
       if (visible && !shared_->visible) shared_->dirty = {0, 0, shared_->bounds.width(), shared_->bounds.height()};
       shared_->visible = visible;
     }
-    OnGtk([visible, activate](Shared& s) {
+    OnGtk([activate](Shared& s) {
+      // The host follows the latest request: a window shown and hidden again before the GTK
+      // thread got to it (as a window is to lay it out) never reaches the screen.
+      bool visible = false;
+      {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        visible = s.visible;
+      }
       if (!visible) {
         gtk_widget_hide(s.widget);
         return;
