@@ -228,12 +228,15 @@ class ClientDemoTest : public XvfbTest {
     // stands once drawn.
     const TopWindow first = *login;
     std::optional<std::uint32_t> seen;
+    ended.clear();
     ASSERT_TRUE(PollUntil(
         [&] {
           login = Login();
+          if (!login && !(ended = ClientEnded()).empty()) return true;
           return login && (seen = ColourAt(*login, {loginButton->left + 8, 40 + loginButton->top + 8})) == *enabled;
         },
-        kScreenPollRounds))
+        kScreenPollRounds) && ended.empty())
+        << (ended.empty() ? "" : ended + " with its login window shown; ")
         << "登录 was never enabled: the update check did not end (the button shows "
         << (seen ? std::to_string(*seen) : std::string("nothing")) << ", enabled is " << *enabled
         << "; the login window first showed at " << first.x << "," << first.y << "); the display's windows:"
