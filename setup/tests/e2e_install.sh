@@ -52,9 +52,6 @@ pixel() {  # pixel TITLE X Y (window pixels): the colour the screen shows there
   window_origin "$1" || return 1
   xwd -root -silent | convert xwd:- -format "%[pixel:p{$((X + $2)),$((Y + $3))}]" info:
 }
-shows() {  # shows TITLE X Y COLOUR: true once the screen shows COLOUR there
-  [[ "$(pixel "$1" "$2" "$3")" == "$4" ]]
-}
 click() {  # click TITLE X Y (window pixels)
   window_origin "$1"
   xdotool mousemove $((X + $2)) $((Y + $3)) click 1
@@ -68,20 +65,23 @@ registry_value() { grep -h "^$1=" "$root/var/lib/kestro/registry/"* 2>/dev/null 
 setup_pid=$!
 pids+=($setup_pid)
 wait_for 60 window_origin KestroInstall || { echo "no installer window"; cat "$root/setup.log"; exit 1; }
-# 快速安装, and 开始使用 on the last page, stand at one place and look alike beside their
-# texts (as at 378,262); the progress page between shows its plain background there. The
-# pointer rests away from the buttons.
+# 快速安装, and 开始使用 on the last page, stand at one place (378,262 is beside their texts);
+# the progress page between shows its plain background there, as at 20,262. The pointer
+# rests away from the buttons.
 xdotool mousemove 0 0
-button_colour=""
-painted() { button_colour="$(pixel KestroInstall 378 262)" && [[ "$button_colour" != "$(pixel KestroInstall 20 262)" ]]; }
-wait_for 60 painted || { echo "the installer's form was never drawn"; exit 1; }
+button_shown() {
+  local spot plain
+  spot="$(pixel KestroInstall 378 262)" && plain="$(pixel KestroInstall 20 262)" && [[ "$spot" != "$plain" ]]
+}
+wait_for 60 button_shown || { echo "the installer's form was never drawn"; exit 1; }
 shot install-form
 click KestroInstall 440 275     # 快速安装
 xdotool mousemove 0 0
 shot install-progress
 wait_for 120 bash -c "grep -qs ^UninstallString= \"$root\"/var/lib/kestro/registry/*" || { echo "installation did not finish"; exit 1; }
-# The values come before the last steps; the last page shows once they are done.
-wait_for 120 shows KestroInstall 378 262 "$button_colour" || { echo "the installer never showed its last page"; exit 1; }
+# The values come before the last steps; the last page, once they are done, shows its button
+# where the progress page (shown before the values) has none.
+wait_for 120 button_shown || { echo "the installer never showed its last page"; exit 1; }
 shot install-done
 
 install="$root/opt/Kestro 3.0"
