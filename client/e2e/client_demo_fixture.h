@@ -174,14 +174,13 @@ class ClientDemoTest : public XvfbTest {
 
   // Starts Kestro inside the world's client namespace on the display.
   testing_support::ChildProcess StartClient() {
-    const std::string suppressions = folder_.File("leaks.supp");
-    std::ofstream(suppressions) << "leak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libgtk-3.so\n"
-                                   "leak:libgdk-3.so\nleak:libdbus-1.so\nleak:libatk-bridge-2.0.so\n"
-                                   "leak:libfontconfig.so\nleak:libpango-1.0.so\n";
     testing_support::ChildProcess::Options options;
     options.environment = OnDisplay();
     options.environment.emplace_back("KESTRO_UI", "gtk");
-    options.environment.emplace_back("LSAN_OPTIONS", "suppressions=" + suppressions);
+    // The desktop needs no session bus: GSettings keeps its values in memory and the
+    // accessibility bridge stays off (a fresh machine has no bus to start).
+    options.environment.emplace_back("GSETTINGS_BACKEND", "memory");
+    options.environment.emplace_back("NO_AT_BRIDGE", "1");
     // The copy's own libraries and modules (the test runner points the loader at the build's),
     // and window records of this test's alone: another run of the same suite at the same
     // time must not take this client for a first instance.
