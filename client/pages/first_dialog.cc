@@ -193,9 +193,9 @@ void CFirstDialog::OnClick(const std::string& name) {
   } else if (name == "password") {
     ToggleAutoSignIn();
   } else if (name == "zhuce") {
-    webpage::OpenPage(this, endpoints::RegisterPage());
+    webpage::OpenPage(this, service::endpoints::RegisterPage());
   } else if (name == "mima" || name == "findpw") {
-    webpage::OpenPage(this, endpoints::RecoverPasswordPage());
+    webpage::OpenPage(this, service::endpoints::RecoverPasswordPage());
   } else if (name == "close1" || name == "namesure") {
     if (pages_ != nullptr) pages_->SelectItem(0);
   } else if (name == "login") {

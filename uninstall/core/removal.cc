@@ -168,7 +168,7 @@ std::string DescribeVerdict(const RemovalOutcome& outcome) {
 std::string FeedbackRequest(const std::array<bool, 5>& reasons, std::string_view otherText) {
   bool any = std::any_of(reasons.begin(), reasons.end(), [](bool chosen) { return chosen; });
   if (!any && otherText.empty()) return {};
-  return core::endpoints::UninstallFeedback(reasons, otherText);
+  return service::endpoints::UninstallFeedback(reasons, otherText);
 }
 
 }  // namespace uninstall

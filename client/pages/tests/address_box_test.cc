@@ -66,9 +66,9 @@ TEST(AddressBoxTest, TheLoginWindowsPagesShowTheirAddressesWhereNoBrowserStarts)
     const char* button;
     int page;  // of the window's pages: the form, the wrong-password page
     std::string url;
-  } cases[] = {{"zhuce", 0, core::endpoints::RegisterPage()},
-               {"mima", 0, core::endpoints::RecoverPasswordPage()},
-               {"findpw", 1, core::endpoints::RecoverPasswordPage()}};
+  } cases[] = {{"zhuce", 0, service::endpoints::RegisterPage()},
+               {"mima", 0, service::endpoints::RecoverPasswordPage()},
+               {"findpw", 1, service::endpoints::RecoverPasswordPage()}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);
     login.Find<ui::TabLayout>("switch")->SelectItem(c.page);
