@@ -4,7 +4,7 @@
 
 #include "common/build_settings.h"
 
-namespace core::endpoints {
+namespace service::endpoints {
 namespace {
 
 using common::BuildSetting;
@@ -90,4 +90,4 @@ std::string CustomerServiceChat() {
                                         "&aty=0&a=0&curl=&ty=1");
 }
 
-}  // namespace core::endpoints
+}  // namespace service::endpoints

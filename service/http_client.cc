@@ -7,7 +7,7 @@
 #include "platform/fs.h"
 #include "platform/inet.h"
 
-namespace core {
+namespace service {
 namespace {
 
 using platform::inet::ReadResult;
@@ -64,4 +64,4 @@ std::optional<std::string> FetchText(std::string_view agent, std::string_view ur
 
 void FireAndForget(std::string_view agent, std::string_view url) { platform::inet::Open(agent, url); }
 
-}  // namespace core
+}  // namespace service

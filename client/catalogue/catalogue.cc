@@ -11,16 +11,16 @@
 namespace catalogue {
 namespace {
 
-namespace endpoints = core::endpoints;
+namespace endpoints = service::endpoints;
 
-constexpr core::FetchOptions kCatalogueFetch{.utf8ToAnsi = true};
-constexpr core::FetchOptions kNodeFetch{.utf8ToAnsi = true, .retryOnceAfter2s = true};
+constexpr service::FetchOptions kCatalogueFetch{.utf8ToAnsi = true};
+constexpr service::FetchOptions kNodeFetch{.utf8ToAnsi = true, .retryOnceAfter2s = true};
 
 }  // namespace
 
 GameCatalogue FetchGameCatalogue() {
   std::optional<std::string> document =
-      core::FetchText(endpoints::kCatalogueAgent, endpoints::GameCatalogue(), kCatalogueFetch);
+      service::FetchText(endpoints::kCatalogueAgent, endpoints::GameCatalogue(), kCatalogueFetch);
   if (!document) return {};
   return ParseGameCatalogue(*document).value_or(GameCatalogue{});
 }
@@ -41,7 +41,7 @@ std::vector<NodeRecord> NodeCatalogue::LookupNodes(const std::vector<std::string
   {
     std::lock_guard lock(directory_.mutex);
     if (!directory_.loaded) {
-      std::optional<std::string> document = core::FetchText(
+      std::optional<std::string> document = service::FetchText(
           endpoints::kNodeAgent, endpoints::NodeDirectory(account.name, account.password), kNodeFetch);
       std::optional<NodeDirectory> parsed = document ? ParseNodeDirectory(*document) : std::nullopt;
       if (parsed) {
@@ -72,7 +72,7 @@ LoadTable NodeCatalogue::FetchLoadTable() {
   std::lock_guard lock(load_.mutex);
   if (!load_.loaded) {
     std::optional<std::string> document =
-        core::FetchText(endpoints::kNodeAgent, endpoints::LoadTable(), kNodeFetch);
+        service::FetchText(endpoints::kNodeAgent, endpoints::LoadTable(), kNodeFetch);
     if (document) {
       load_.loaded = true;
       load_.changed.notify_all();

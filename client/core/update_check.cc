@@ -30,7 +30,7 @@ std::string ReadManifestValue(const std::string& file, const char* section, cons
 }  // namespace
 
 std::string UpdaterParameters(const UpdaterContext& context) {
-  return endpoints::NewVersionManifest() + " " + kClientVersion + " Kestro.exe " +
+  return service::endpoints::NewVersionManifest() + " " + kClientVersion + " Kestro.exe " +
          std::to_string(context.homeFrameHandle) + " 2 " + std::to_string(context.processId);
 }
 
@@ -39,8 +39,8 @@ int RunUpdateCheck(const std::string& installDirectory, const UpdaterContext& co
   const std::string versionFile = installDirectory + "version.dat";
   const std::string newVersionFile = installDirectory + "newversion.dat";
   // Every download goes to the service: the client keeps no cache to clear first.
-  DownloadToFile(endpoints::UpdateManifest(), versionFile);
-  DownloadToFile(endpoints::NewVersionManifest(), newVersionFile);
+  service::DownloadToFile(service::endpoints::UpdateManifest(), versionFile);
+  service::DownloadToFile(service::endpoints::NewVersionManifest(), newVersionFile);
 
   const std::string support = ReadManifestValue(newVersionFile, "VERSION", "SUPPORT");
   Announcement read;

@@ -27,10 +27,8 @@
 namespace {
 
 using namespace client_e2e;
-using Texts = std::map<std::string, std::string>;
-
 // Pages of the panel's tab layout "switch".
-constexpr int kReadyPage = 0, kAcceleratingPage = 2, kSuccessPage = 3, kFailurePage = 4, kStoppingPage = 6;
+constexpr int kAcceleratingPage = 2, kSuccessPage = 3, kFailurePage = 4, kStoppingPage = 6;
 // 一键加速 on the ready page; 加速成功, which stops, stands at the same place on the success page.
 constexpr Point kBeginSpeed{180, 366};
 // 重新加速 on the failure page; 取消加速 on the accelerating page.
@@ -55,12 +53,15 @@ constexpr Point kSettingsConfirm{192, 440};
 // The announcement's size and its close button.
 constexpr int kNoticeWidth = 300, kNoticeHeight = 200;
 constexpr Point kNoticeClose{284, 16};
-// Where the pointer rests between clicks, beside every window, so no button shows hot.
-constexpr int kRestX = 1010, kRestY = 750;
+// It rises from below the screen's bottom right corner and ends with its top this far above
+// the bottom.
+constexpr int kNoticeRiseHeight = 250;
+// The stop's countdown steps a second apart; the test's clock and the client's may disagree
+// by this much.
+constexpr double kCountdownStepMs = 1000, kClockSlackMs = 50;
 
-// The catalogue's first game in the world's fixtures, its ranges (games.xml) and the game server
-// the node holds in the first of them.
-const std::string kGame = Utf8(u8"星环远征");
+// The catalogue's first game's ranges (games.xml) and the game server the node holds in the
+// first of them.
 const std::vector<std::string> kGameRoutes = {"198.18.10.0/24", "198.18.11.0/24"};
 constexpr const char* kGameServer = "198.18.10.1";
 // The engine's mark on the routes it adds (the routing-protocol number).
@@ -78,49 +79,23 @@ class AccelerationDemoTest : public ClientDemoTest {
     ASSERT_TRUE(PollUntil([&] { return !Login() && DockedDrawer(); })) << "the panel and its drawer did not come";
     ASSERT_NO_FATAL_FAILURE(CloseAnnouncement());
     // The drawer stands out on the membership page first.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    const std::optional<PageSpot> membership = MembershipSpot();
+    ASSERT_TRUE(membership.has_value()) << "SlideWnd.xml lacks Openmember or its image";
+    ASSERT_TRUE(PollUntil([&] { return DrawerShows(membership->spot, membership->colour); }, kScreenPollRounds))
+        << "the drawer did not stand out docked on the membership page";
     ASSERT_NO_FATAL_FAILURE(ChooseFirstCatalogueGame());
-    ASSERT_NO_FATAL_FAILURE(RestPointer());
-    EXPECT_TRUE(PanelComesToShow(kReadyPage, "speedgame", {{"speedgame", kGame}}))
-        << "the ready page should show the chosen game " << kGame;
   }
 
   // The service's announcement rises at the screen's bottom right a few seconds after a first
-  // sign-in, over the drawer's 确定: once it stands still, its close button takes it away.
+  // sign-in, over the drawer's 确定: once it has risen, its close button takes it away.
   void CloseAnnouncement() {
-    std::optional<TopWindow> notice, before;
+    std::optional<TopWindow> notice;
     ASSERT_TRUE(PollUntil([&] {
-      before = notice;
       notice = ShownWindow(kNoticeWidth, kNoticeHeight);
-      return notice && before && notice->y == before->y;
-    })) << "the announcement never came to rest";
+      return notice && notice->y == kScreenHeight - kNoticeRiseHeight;
+    })) << "the announcement never came to rest; the display's windows:" << DescribeWindows();
     ASSERT_NO_FATAL_FAILURE(ClickAt(*notice, kNoticeClose));
     ASSERT_TRUE(PollUntil([&] { return !ShownWindow(kNoticeWidth, kNoticeHeight); })) << "the announcement stayed";
-  }
-
-  void RestPointer() { ASSERT_NO_FATAL_FAILURE(Xdotool({"mousemove", std::to_string(kRestX), std::to_string(kRestY)})); }
-
-  SkinPatch PanelPatch(int page, const std::string& name, const Texts& texts = {}) {
-    const std::optional<SkinPatch> patch = panelSkin_.Render("switch", page, name, texts);
-    EXPECT_TRUE(patch.has_value()) << "MainWnd.xml lacks " << name << " or page " << page;
-    return patch.value_or(SkinPatch{});
-  }
-
-  // What the panel shows now.
-  std::optional<XwdImage> PanelImage() const {
-    const std::optional<TopWindow> panel = Panel();
-    return panel ? windows_->Capture(*panel) : std::nullopt;
-  }
-
-  // True when `image` (of the panel) shows `patch`.
-  static bool PanelShows(const std::optional<XwdImage>& image, const SkinPatch& patch) {
-    return image && !patch.pixels.empty() && ScreenShows(*image, TopWindow{}, patch);
-  }
-
-  // True once the panel shows control `name` as page `page` paints it with `texts`.
-  bool PanelComesToShow(int page, const std::string& name, const Texts& texts = {}, int rounds = kPollRounds) {
-    const SkinPatch patch = PanelPatch(page, name, texts);
-    return PollUntil([&] { return PanelShows(PanelImage(), patch); }, rounds);
   }
 
   std::string Namespace() const {
@@ -203,6 +178,22 @@ class AccelerationDemoTest : public ClientDemoTest {
     return std::regex_search(settings, found, key) ? found[1].str() : std::string();
   }
 
+  // `seen` (from WatchPanelLabels, its clock started at the click) is the countdown: each of
+  // its `steps` labels then the ready page, in order and each once. The steps come a second
+  // apart, so however late the screen shows a label, none shows sooner than its step's
+  // seconds after the click, the ready page no sooner than `steps` seconds.
+  static void ExpectCountdown(const std::vector<SeenLabel>& seen, std::size_t steps) {
+    std::vector<std::size_t> order;
+    for (const SeenLabel& label : seen) order.push_back(label.index);
+    std::vector<std::size_t> expected(steps + 1);
+    for (std::size_t i = 0; i <= steps; ++i) expected[i] = i;
+    ASSERT_EQ(order, expected) << "the countdown 3, 2, 1, then the ready page, each label as it changed";
+    for (std::size_t i = 0; i <= steps; ++i) {
+      EXPECT_GE(seen[i].ms, static_cast<double>(i) * kCountdownStepMs - kClockSlackMs)
+          << "label " << i << " of the countdown came too soon after the click";
+    }
+  }
+
   // The node a report names, from the service's node directory.
   std::optional<demo_world::FixtureNode> ReportedNode(const std::string& report) const {
     std::smatch dialed;
@@ -213,8 +204,6 @@ class AccelerationDemoTest : public ClientDemoTest {
     return std::nullopt;
   }
 
-  SkinReference panelSkin_{kSkinFolder, "MainWnd.xml"};
-  SkinReference drawerSkin_{kSkinFolder, "SlideWnd.xml"};
 };
 
 // The service knows the demo account by a new password that the node was never told.
@@ -257,7 +246,7 @@ TEST_F(AccelerationDemoTest, AccelerateThroughTheNodeThenStop) {
 
   // 一键加速: the accelerating page while a node is chosen and dialed, then the success page.
   const SkinPatch accelerating = PanelPatch(kAcceleratingPage, "Status", {{"Status", Utf8(u8"正在选择加速节点.....")}});
-  ASSERT_NO_FATAL_FAILURE(ClickAt(*Panel(), kBeginSpeed));
+  ASSERT_NO_FATAL_FAILURE(ClickOnPanel(kBeginSpeed));
   ASSERT_NO_FATAL_FAILURE(RestPointer());
   EXPECT_TRUE(PollUntil([&] { return PanelShows(PanelImage(), accelerating); }))
       << "一键加速 should show the accelerating page choosing a node";
@@ -293,7 +282,7 @@ TEST_F(AccelerationDemoTest, AccelerateThroughTheNodeThenStop) {
 
   // 切换节点: the run dials the next node of the list, which the success page and a second
   // report name.
-  ASSERT_NO_FATAL_FAILURE(ClickAt(*Panel(), kChangeNode));
+  ASSERT_NO_FATAL_FAILURE(ClickOnPanel(kChangeNode));
   ASSERT_NO_FATAL_FAILURE(RestPointer());
   ASSERT_TRUE(PollUntil([&] { return (reports = Reports()).size() == 2; })) << "切换节点 made no second report";
   const std::optional<demo_world::FixtureNode> next = ReportedNode(reports.back());
@@ -305,33 +294,15 @@ TEST_F(AccelerationDemoTest, AccelerateThroughTheNodeThenStop) {
 
   // 停止加速 (the 加速成功 button): "正在停止加速 3 ....", "2", "1" a second apart on the
   // stopping page, then the ready page.
-  std::vector<SkinPatch> steps;
+  std::vector<SkinPatch> countdown;
   for (const char* count : {"3", "2", "1"}) {
-    steps.push_back(PanelPatch(kStoppingPage, "stoping", {{"stoping", Utf8(u8"正在停止加速 ") + count + " ...."}}));
+    countdown.push_back(PanelPatch(kStoppingPage, "stoping", {{"stoping", Utf8(u8"正在停止加速 ") + count + " ...."}}));
   }
-  const SkinPatch ready = PanelPatch(kReadyPage, "Beginspeed");
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point start = Clock::now();
-  std::vector<std::optional<double>> seenMs(steps.size() + 1);
-  ASSERT_NO_FATAL_FAILURE(ClickAt(*Panel(), kBeginSpeed));
+  countdown.push_back(PanelPatch(kReadyPage, "Beginspeed"));
+  const Clock::time_point clicked = Clock::now();
+  ASSERT_NO_FATAL_FAILURE(ClickOnPanel(kBeginSpeed));
   ASSERT_NO_FATAL_FAILURE(RestPointer());
-  std::vector<std::size_t> order;
-  PollUntil(
-      [&] {
-        const std::optional<XwdImage> screen = PanelImage();
-        const double now = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        for (std::size_t i = 0; i <= steps.size(); ++i) {
-          if (!seenMs[i] && PanelShows(screen, i < steps.size() ? steps[i] : ready)) {
-            seenMs[i] = now;
-            order.push_back(i);
-          }
-        }
-        return seenMs.back().has_value();
-      });
-  EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 3})) << "the countdown 3, 2, 1, then the ready page";
-  if (seenMs[0] && seenMs[2]) {
-    EXPECT_GE(*seenMs[2] - *seenMs[0], 1500.0) << "the steps come a second apart";
-  }
+  ASSERT_NO_FATAL_FAILURE(ExpectCountdown(WatchPanelLabels(countdown, clicked), countdown.size() - 1));
 
   // The tunnel and every route of ours are gone; the game server is out of reach again.
   EXPECT_TRUE(PollUntil([&] { return OwnRoutes().empty() && !TunnelUp(); }))
@@ -342,34 +313,28 @@ TEST_F(AccelerationDemoTest, AccelerateThroughTheNodeThenStop) {
   // 一键加速 once more, and while the run still chooses its node or dials it, 取消加速 and the
   // box's 确定: the countdown, then the ready page; the run dials nothing after the 确定, no
   // success shows or is reported, and neither the tunnel nor a route of ours is left.
-  ASSERT_NO_FATAL_FAILURE(ClickAt(*Panel(), kBeginSpeed));
+  ASSERT_NO_FATAL_FAILURE(ClickOnPanel(kBeginSpeed));
   EXPECT_TRUE(PollUntil([&] { return PanelShows(PanelImage(), accelerating); }))
       << "一键加速 should show the accelerating page choosing a node";
-  ASSERT_NO_FATAL_FAILURE(ClickAt(*Panel(), kCancelSpeed));
+  ASSERT_NO_FATAL_FAILURE(ClickOnPanel(kCancelSpeed));
   std::optional<TopWindow> box;
   ASSERT_TRUE(PollUntil([&] { return (box = ShownWindow(kConfirmBoxWidth, kConfirmBoxHeight)).has_value(); }))
       << "取消加速 should ask 正在加速，是否停止加速";
+  const Clock::time_point confirmed = Clock::now();
   ASSERT_NO_FATAL_FAILURE(ClickAt(*box, kConfirmStop));
   const std::vector<int> dialedAtConfirm = DialedModes();
   ASSERT_NO_FATAL_FAILURE(RestPointer());
-  const SkinPatch success = PanelPatch(kSuccessPage, "Stopspeed");
-  std::vector<bool> seen(steps.size() + 1);
-  order.clear();
-  bool successShown = false;
-  PollUntil([&] {
-    const std::optional<XwdImage> screen = PanelImage();
-    successShown = successShown || PanelShows(screen, success);
-    for (std::size_t i = 0; i <= steps.size(); ++i) {
-      if (!seen[i] && PanelShows(screen, i < steps.size() ? steps[i] : ready)) {
-        seen[i] = true;
-        order.push_back(i);
-      }
-    }
-    return seen.back();
-  });
+  // The success page is watched for too: a confirmed stop must never show it.
+  std::vector<SkinPatch> watched = countdown;
+  watched.insert(watched.begin(), PanelPatch(kSuccessPage, "Stopspeed"));
+  std::vector<SeenLabel> seen = WatchPanelLabels(watched, confirmed);
   EXPECT_FALSE(ShownWindow(kConfirmBoxWidth, kConfirmBoxHeight)) << "确定 should close the box";
-  EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 3})) << "after 确定: the countdown 3, 2, 1, then the ready page";
-  EXPECT_FALSE(successShown) << "a confirmed stop showed the success page";
+  EXPECT_TRUE(std::none_of(seen.begin(), seen.end(), [](const SeenLabel& label) { return label.index == 0; }))
+      << "a confirmed stop showed the success page";
+  std::erase_if(seen, [](const SeenLabel& label) { return label.index == 0; });
+  for (SeenLabel& label : seen) --label.index;
+  SCOPED_TRACE("after 确定");
+  ASSERT_NO_FATAL_FAILURE(ExpectCountdown(seen, countdown.size() - 1));
   EXPECT_TRUE(PollUntil([&] { return OwnRoutes().empty() && !TunnelUp(); }))
       << "after the confirmed stop, left: " << OwnRoutes() << (TunnelUp() ? " and ipsec0" : "");
   EXPECT_LE(DialedModes().size(), std::max<std::size_t>(dialedAtConfirm.size(), 1))
@@ -383,7 +348,7 @@ TEST_F(AccelerationDemoTest, AccelerateThroughTheNodeThenStop) {
 // page with nothing of the run left.
 TEST_F(UnansweredNodeTest, AutomaticModeTriesEveryModeTwiceThenFails) {
   ASSERT_NO_FATAL_FAILURE(SignInWithGameChosen());
-  ASSERT_NO_FATAL_FAILURE(ClickAt(*Panel(), kBeginSpeed));
+  ASSERT_NO_FATAL_FAILURE(ClickOnPanel(kBeginSpeed));
   ASSERT_NO_FATAL_FAILURE(RestPointer());
   ASSERT_TRUE(PanelComesToShow(kFailurePage, "重新加速", {}))
       << "the run did not end on the failure page; dialed so far: " << ::testing::PrintToString(DialedModes());
@@ -394,24 +359,25 @@ TEST_F(UnansweredNodeTest, AutomaticModeTriesEveryModeTwiceThenFails) {
       << "Status2 should show the engine's last error " << error;
   EXPECT_EQ(Reports().size(), 0u) << "a failed run reports nothing";
 
-  ASSERT_NO_FATAL_FAILURE(ClickAt(*Panel(), kRetrySpeed));
+  ASSERT_NO_FATAL_FAILURE(ClickOnPanel(kRetrySpeed));
   ASSERT_NO_FATAL_FAILURE(RestPointer());
   EXPECT_TRUE(PanelComesToShow(kReadyPage, "Beginspeed")) << "重新加速 should return to the ready page";
   EXPECT_TRUE(PollUntil([&] { return OwnRoutes().empty() && !TunnelUp(); })) << "left: " << OwnRoutes();
 
   // 高级设置, 加速日志: the page shows the run's log, and 复制日志 puts it on the clipboard, where
   // another program reads the same lines.
-  ASSERT_NO_FATAL_FAILURE(ClickAt(*Panel(), kAdvancedSet));
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  const std::optional<TopWindow> drawer = DockedDrawer();
-  ASSERT_TRUE(drawer.has_value()) << "高级设置 should bring the drawer out";
-  ASSERT_NO_FATAL_FAILURE(ClickAt(*drawer, kLogButton));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  ASSERT_NO_FATAL_FAILURE(ClickOnPanel(kAdvancedSet));
+  ASSERT_TRUE(DrawerComesToShow(kAdvancedPage, "加速日志")) << "高级设置 should bring the drawer out on its page";
+  ASSERT_NO_FATAL_FAILURE(ClickOnDrawer(kLogButton));
+  const std::optional<PageSpot> logPage = LogSpot();
+  ASSERT_TRUE(logPage.has_value()) << "SlideWnd.xml lacks 日志内容";
+  ASSERT_TRUE(PollUntil([&] { return DrawerShows(logPage->spot, logPage->colour); }, kScreenPollRounds))
+      << "加速日志 should show the log page";
   const std::string log =
       platform::ansi::ToUtf8(testing_support::ReadFileBytes(InstallFolder() / "log" / "Acceleration.log"));
-  ASSERT_NO_FATAL_FAILURE(ClickAt(*drawer, kCopyLog));
+  ASSERT_NO_FATAL_FAILURE(ClickOnDrawer(kCopyLog));
   const std::optional<SkinPatch> copied =
-      drawerSkin_.Render("switch", 4, "复制提示", {{"复制提示", Utf8(u8"日志内容已复制到剪贴板")}});
+      drawerSkin_.Render("switch", kLogPage, "复制提示", {{"复制提示", Utf8(u8"日志内容已复制到剪贴板")}});
   ASSERT_TRUE(copied.has_value()) << "SlideWnd.xml lacks 复制提示 on its log page";
   EXPECT_TRUE(PollUntil([&] {
     const std::optional<TopWindow> shown = DockedDrawer();
@@ -438,18 +404,18 @@ TEST_F(UnansweredNodeTest, AutomaticModeTriesEveryModeTwiceThenFails) {
 // a full stop and shows the node's refusal, 691.
 TEST_F(ChangedPasswordTest, FixedModeOneShowsTheRefusal) {
   ASSERT_NO_FATAL_FAILURE(SignInWithGameChosen());
-  ASSERT_NO_FATAL_FAILURE(ClickAt(*Panel(), kSpeedSet));
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  const std::optional<TopWindow> settings = DockedDrawer();
-  ASSERT_TRUE(settings.has_value()) << "加速设置 should bring the drawer out";
+  ASSERT_NO_FATAL_FAILURE(ClickOnPanel(kSpeedSet));
+  ASSERT_TRUE(DrawerComesToShow(kSettingsPage, "confirm")) << "加速设置 should bring the drawer out on its page";
+  // The clicks reach the drawer's UI thread in order, each after the layout the one before
+  // changed; the pauses are a person's between clicks.
   for (const Point spot : {kModeHeader, kAutomaticOption, kModeOneOption}) {
-    ASSERT_NO_FATAL_FAILURE(ClickAt(*settings, spot));
+    ASSERT_NO_FATAL_FAILURE(ClickOnDrawer(spot));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
-  ASSERT_NO_FATAL_FAILURE(ClickAt(*settings, kSettingsConfirm));
+  ASSERT_NO_FATAL_FAILURE(ClickOnDrawer(kSettingsConfirm));
   EXPECT_TRUE(PollUntil([&] { return !Drawer(); })) << "确定 should slide the drawer in";
 
-  ASSERT_NO_FATAL_FAILURE(ClickAt(*Panel(), kBeginSpeed));
+  ASSERT_NO_FATAL_FAILURE(ClickOnPanel(kBeginSpeed));
   ASSERT_NO_FATAL_FAILURE(RestPointer());
   ASSERT_TRUE(PanelComesToShow(kFailurePage, "重新加速", {}))
       << "the run did not end on the failure page; dialed so far: " << ::testing::PrintToString(DialedModes());

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "skin_reference.h"
 #include "testing/child_process.h"
 #include "testing/files.h"
 #include "tests/xvfb_fixture.h"
@@ -60,16 +63,41 @@ inline constexpr Point kFirstTile{50, 150};
 // The menu's items are 32 px high below a 4 px inset.
 inline constexpr Point kSwitchUserItem{54, 52};
 inline constexpr Point kExitItem{54, 84};
+// Pages of the panel's tab layout "switch" and of the drawer's.
+inline constexpr int kReadyPage = 0, kMyGamesPage = 1;
+inline constexpr int kCataloguePage = 0, kSettingsPage = 2, kAdvancedPage = 3, kLogPage = 4;
+// The first name of the catalogue list's first row on the drawer's add-game page (window
+// pixels; the drawer docked at a centred panel reaches past the screen's right edge).
+inline constexpr Rect kFirstCatalogueName{22, 80, 132, 106};
+// The catalogue's first game in the world's fixtures.
+inline const std::string kGame = Utf8(u8"星环远征");
+// Where the pointer rests between clicks, beside every window, so no button shows hot.
+inline constexpr int kRestX = 1010, kRestY = 750;
+using Clock = std::chrono::steady_clock;
+using Texts = std::map<std::string, std::string>;
+
+// A part of `patch` (window pixels), for a check of one region of a control.
+inline SkinPatch CropPatch(const SkinPatch& patch, const Rect& part) {
+  const int left = std::max(part.left, patch.left), top = std::max(part.top, patch.top);
+  const int right = std::min(part.right, patch.left + patch.width);
+  const int bottom = std::min(part.bottom, patch.top + patch.height);
+  SkinPatch cropped{left, top, std::max(0, right - left), std::max(0, bottom - top), {}};
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) {
+      cropped.pixels.push_back(patch.pixels[static_cast<std::size_t>(y - patch.top) * patch.width + (x - patch.left)]);
+    }
+  }
+  return cropped;
+}
 
 class ClientDemoTest : public XvfbTest {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(XvfbTest::SetUp());
     if (IsSkipped()) return;
-    // Each journey starts as the client's first start here: no settings of an earlier one.
-    std::error_code ignored;
-    std::filesystem::remove(InstallFolder() / "user.ini", ignored);
-    std::filesystem::remove_all(InstallFolder() / "log", ignored);
+    // Each journey starts as the client's first start on a machine: an installation of its
+    // own, so no settings, log or downloads of an earlier run, another test or the demo.
+    ASSERT_NO_FATAL_FAILURE(CopyInstallation());
     const std::string area = folder_.File("area.txt");
     testing_support::ChildProcess::Options onDisplay;
     onDisplay.environment = OnDisplay();
@@ -85,11 +113,39 @@ class ClientDemoTest : public XvfbTest {
   // The client goes first, then the world takes its namespaces down; the display goes with
   // the fixture's X server.
   void TearDown() override {
+    if (HasFailure() && server_ > 0) KeepFailureScreen();
     windows_.reset();
     if (client_.started()) client_.Terminate();
     if (world_process_.started()) world_process_.Terminate();
     if (tray_.started()) tray_.Terminate();
     XvfbTest::TearDown();
+  }
+
+  // What the screen showed when the test failed, kept in the test's working folder (the
+  // test's own folder goes with it).
+  void KeepFailureScreen() const {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    const std::filesystem::path shot =
+        std::filesystem::current_path() / (std::string(test->test_suite_name()) + "." + test->name() + ".failure.xwd");
+    if (RunToEnd({xwd_, "-root", "-silent", "-display", display_, "-out", shot.string()}, {}) == 0) {
+      std::fprintf(stderr, "the screen at the failure: %s\n", shot.c_str());
+    }
+  }
+
+  // Copies the build's installation folder, without the state a run leaves in it, into the
+  // test's folder.
+  void CopyInstallation() const {
+    const std::filesystem::path built = std::filesystem::path(KESTRO_CLIENT).parent_path();
+    std::error_code error;
+    std::filesystem::create_directory(install_, error);
+    ASSERT_FALSE(error) << install_ << ": " << error.message();
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(built, error)) {
+      const std::string name = entry.path().filename().string();
+      if (name == "user.ini" || name == "log") continue;
+      std::filesystem::copy(entry.path(), install_ / name, std::filesystem::copy_options::recursive, error);
+      ASSERT_FALSE(error) << "copying " << entry.path() << ": " << error.message();
+    }
+    ASSERT_FALSE(error) << built << ": " << error.message();
   }
 
   // Starts the demo world with its files in the test's folder and waits until it is up; skips
@@ -118,16 +174,21 @@ class ClientDemoTest : public XvfbTest {
 
   // Starts Kestro inside the world's client namespace on the display.
   testing_support::ChildProcess StartClient() {
-    const std::string suppressions = folder_.File("leaks.supp");
-    std::ofstream(suppressions) << "leak:libglib-2.0.so\nleak:libgobject-2.0.so\nleak:libgtk-3.so\n"
-                                   "leak:libgdk-3.so\nleak:libdbus-1.so\nleak:libatk-bridge-2.0.so\n"
-                                   "leak:libfontconfig.so\nleak:libpango-1.0.so\n";
     testing_support::ChildProcess::Options options;
     options.environment = OnDisplay();
     options.environment.emplace_back("KESTRO_UI", "gtk");
-    options.environment.emplace_back("LSAN_OPTIONS", "suppressions=" + suppressions);
+    // The desktop needs no session bus: GSettings keeps its values in memory and the
+    // accessibility bridge stays off (a fresh machine has no bus to start).
+    options.environment.emplace_back("GSETTINGS_BACKEND", "memory");
+    options.environment.emplace_back("NO_AT_BRIDGE", "1");
+    // The copy's own libraries and modules (the test runner points the loader at the build's),
+    // and window records of this test's alone: another run of the same suite at the same
+    // time must not take this client for a first instance.
+    options.environment.emplace_back("LD_LIBRARY_PATH", install_.string());
+    options.environment.emplace_back("KESTRO_RUNTIME_DIR", folder_.File("runtime"));
     options.environment.insert(options.environment.end(), clientEnvironment_.begin(), clientEnvironment_.end());
-    return testing_support::ChildProcess({KESTRO_DEMO_WORLD, "--state", world_, "--run", KESTRO_CLIENT}, options);
+    return testing_support::ChildProcess({KESTRO_DEMO_WORLD, "--state", world_, "--run", (install_ / "Kestro").string()},
+                                         options);
   }
 
   // The client's threads as a debugger sees them, for the failure message of a client that
@@ -162,38 +223,61 @@ class ClientDemoTest : public XvfbTest {
     const auto loginButton = loginSkin.Position("login");
     const auto enabled = loginSkin.Colour("login", 8, 8);
     ASSERT_TRUE(loginButton && enabled) << "LoginWnd.xml lacks the login button or its image";
+    // The window is looked up afresh each round: where it first showed need not be where it
+    // stands once drawn.
+    const TopWindow first = *login;
     std::optional<std::uint32_t> seen;
+    ended.clear();
     ASSERT_TRUE(PollUntil(
-        [&] { return (seen = ColourAt(*login, {loginButton->left + 8, 40 + loginButton->top + 8})) == *enabled; },
-        kScreenPollRounds))
+        [&] {
+          login = Login();
+          if (!login && !(ended = ClientEnded()).empty()) return true;
+          return login && (seen = ColourAt(*login, {loginButton->left + 8, 40 + loginButton->top + 8})) == *enabled;
+        },
+        kScreenPollRounds) && ended.empty())
+        << (ended.empty() ? "" : ended + " with its login window shown; ")
         << "登录 was never enabled: the update check did not end (the button shows "
         << (seen ? std::to_string(*seen) : std::string("nothing")) << ", enabled is " << *enabled
-        << "; the login window first showed at " << login->x << "," << login->y << "); the display's windows:" << DescribeWindows() << "\nthe client's threads:\n"
+        << "; the login window first showed at " << first.x << "," << first.y << "); the display's windows:"
+        << DescribeWindows() << "\nthe client's threads:\n"
         << ClientThreads();
 
     // Sign in as a person would: click the field, type, click 登录.
-    ASSERT_NO_FATAL_FAILURE(ClickAt(*login, kAccountField));
+    ASSERT_NO_FATAL_FAILURE(ClickOn(&ClientDemoTest::Login, "the login window", kAccountField));
     ASSERT_NO_FATAL_FAILURE(Xdotool({"type", "--delay", "30", kAccount}));
-    ASSERT_NO_FATAL_FAILURE(ClickAt(*login, kPasswordField));
+    ASSERT_NO_FATAL_FAILURE(ClickOn(&ClientDemoTest::Login, "the login window", kPasswordField));
     ASSERT_NO_FATAL_FAILURE(Xdotool({"type", "--delay", "30", password_}));
-    ASSERT_NO_FATAL_FAILURE(ClickAt(*login, kLoginButton));
+    ASSERT_NO_FATAL_FAILURE(ClickOn(&ClientDemoTest::Login, "the login window", kLoginButton));
   }
 
-  // 添加游戏 on the panel's ready page brings the drawer out on the catalogue; its first game
-  // goes onto my games, and that tile is chosen.
+  // 添加游戏 on the panel's ready page brings the drawer out on the catalogue; once its list
+  // shows, its first game goes onto my games, and that tile is chosen: the ready page names it.
   void ChooseFirstCatalogueGame() {
-    ASSERT_NO_FATAL_FAILURE(ClickAt(*Panel(), kAddGame));
-    // The drawer changes page where it stands: give the page its slide's time, as a person
-    // waits to see it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    const std::optional<TopWindow> catalogue = DockedDrawer();
-    ASSERT_TRUE(catalogue.has_value()) << "添加游戏 should bring the drawer out on the game catalogue";
-    ASSERT_NO_FATAL_FAILURE(ClickAt(*catalogue, kFirstCatalogueGame));
-    ASSERT_NO_FATAL_FAILURE(ClickAt(*Panel(), kFirstTile));
+    ASSERT_NO_FATAL_FAILURE(ClickOnPanel(kAddGame));
+    // The page's first category, chosen, where neither the screen's edge nor the announcement
+    // hides it.
+    const SkinPatch category = DrawerPatch(kCataloguePage, Utf8(u8"热门游戏"));
+    const SkinPatch emptyRow = CropPatch(DrawerPatch(kCataloguePage, "addgame"), kFirstCatalogueName);
+    bool onCatalogue = false, filled = false;
+    ASSERT_TRUE(PollUntil([&] {
+      const std::optional<XwdImage> image = DockedDrawerImage();
+      onCatalogue = PatchShown(image, category);
+      filled = image && !ScreenShows(*image, TopWindow{}, emptyRow);
+      return onCatalogue && filled;
+    })) << "添加游戏 should bring the drawer out docked on the game catalogue with its list filled (docked: "
+        << DockedDrawer().has_value() << ", on the catalogue: " << onCatalogue << ", list filled: " << filled << ")";
+    ASSERT_NO_FATAL_FAILURE(ClickOnDrawer(kFirstCatalogueGame));
+    ASSERT_NO_FATAL_FAILURE(ClickOnPanel(kFirstTile));
+    ASSERT_NO_FATAL_FAILURE(RestPointer());
+    ASSERT_TRUE(PanelComesToShow(kReadyPage, "speedgame", {{"speedgame", kGame}}))
+        << "the ready page should show the chosen game " << kGame;
   }
 
-  // The client's install folder: its settings file and the engine's log are there.
-  static std::filesystem::path InstallFolder() { return std::filesystem::path(KESTRO_CLIENT).parent_path(); }
+  void RestPointer() { ASSERT_NO_FATAL_FAILURE(Xdotool({"mousemove", std::to_string(kRestX), std::to_string(kRestY)})); }
+
+  // The client's install folder (the test's own copy): its settings file and the engine's log
+  // are there.
+  std::filesystem::path InstallFolder() const { return install_; }
 
   std::vector<TopWindow> Shown() const { return windows_->ViewableOf(client_.pid()); }
 
@@ -271,12 +355,97 @@ class ClientDemoTest : public XvfbTest {
                                      "click", std::to_string(button)}));
   }
 
-  // The menu of the notification-area icon's right click, once it is open.
+  // Clicks `spot` of the window `find` answers, once it shows (as a person waits to see it).
+  using WindowFinder = std::optional<TopWindow> (ClientDemoTest::*)() const;
+  void ClickOn(WindowFinder find, const char* what, Point spot) {
+    std::optional<TopWindow> window;
+    ASSERT_TRUE(PollUntil([&] { return (window = (this->*find)()).has_value(); }))
+        << what << " did not show; the display's windows:" << DescribeWindows();
+    ASSERT_NO_FATAL_FAILURE(ClickAt(*window, spot));
+  }
+  void ClickOnPanel(Point spot) { ASSERT_NO_FATAL_FAILURE(ClickOn(&ClientDemoTest::Panel, "the main panel", spot)); }
+  void ClickOnDrawer(Point spot) {
+    ASSERT_NO_FATAL_FAILURE(ClickOn(&ClientDemoTest::DockedDrawer, "the drawer docked at the panel", spot));
+  }
+
+  // The menu of the notification-area icon's right click, once it is open; the menu opened
+  // before must have gone, since it opens at the icon and covers it.
   std::optional<TopWindow> OpenTrayMenu() {
+    if (!PollUntil([&] { return !ShownWindow(kMenuWidth, kMenuHeight); })) return std::nullopt;
     Xdotool({"mousemove", std::to_string(kTrayX), std::to_string(kTrayY), "click", "3"});
     std::optional<TopWindow> menu;
     PollUntil([&] { return (menu = ShownWindow(kMenuWidth, kMenuHeight)).has_value(); });
     return menu;
+  }
+
+  // Control `name` as page `page` of the skin's tab layout "switch" paints it with `texts`.
+  static SkinPatch Patch(SkinReference& skin, const char* file, int page, const std::string& name, const Texts& texts) {
+    const std::optional<SkinPatch> patch = skin.Render("switch", page, name, texts);
+    EXPECT_TRUE(patch.has_value()) << file << " lacks " << name << " or page " << page;
+    return patch.value_or(SkinPatch{});
+  }
+  SkinPatch PanelPatch(int page, const std::string& name, const Texts& texts = {}) {
+    return Patch(panelSkin_, "MainWnd.xml", page, name, texts);
+  }
+  SkinPatch DrawerPatch(int page, const std::string& name, const Texts& texts = {}) {
+    return Patch(drawerSkin_, "SlideWnd.xml", page, name, texts);
+  }
+
+  // What the panel, and the drawer docked at it, show now.
+  std::optional<XwdImage> PanelImage() const {
+    const std::optional<TopWindow> panel = Panel();
+    return panel ? windows_->Capture(*panel) : std::nullopt;
+  }
+  std::optional<XwdImage> DockedDrawerImage() const {
+    const std::optional<TopWindow> drawer = DockedDrawer();
+    return drawer ? windows_->Capture(*drawer) : std::nullopt;
+  }
+
+  // True when `image` (of a window) shows `patch`.
+  static bool PatchShown(const std::optional<XwdImage>& image, const SkinPatch& patch) {
+    return image && !patch.pixels.empty() && ScreenShows(*image, TopWindow{}, patch);
+  }
+  static bool PanelShows(const std::optional<XwdImage>& image, const SkinPatch& patch) { return PatchShown(image, patch); }
+
+  // True once the panel shows control `name` as page `page` paints it with `texts`.
+  bool PanelComesToShow(int page, const std::string& name, const Texts& texts = {}, int rounds = kPollRounds) {
+    const SkinPatch patch = PanelPatch(page, name, texts);
+    return PollUntil([&] { return PanelShows(PanelImage(), patch); }, rounds);
+  }
+  // True once the drawer stands docked showing control `name` of its page `page`, as far as
+  // it lies on the screen (the drawer of a centred panel reaches past its right edge).
+  bool DrawerComesToShow(int page, const std::string& name, const Texts& texts = {}) {
+    const SkinPatch patch = DrawerPatch(page, name, texts);
+    return PollUntil([&] {
+      const std::optional<TopWindow> drawer = DockedDrawer();
+      if (!drawer) return false;
+      const SkinPatch shown = CropPatch(patch, {-drawer->x, -drawer->y, kScreenWidth - drawer->x, kScreenHeight - drawer->y});
+      return !shown.pixels.empty() && PatchShown(windows_->Capture(*drawer), shown);
+    });
+  }
+
+  // The labels the panel shows from now until it shows the last of `labels`, each as it
+  // changes: the screen is read continuously, not at intervals, so even a short-lived label
+  // is seen. Each entry is a label's index and when it first showed (ms after `start`);
+  // a picture that shows none of them (a page half painted) changes nothing.
+  struct SeenLabel {
+    std::size_t index;
+    double ms;
+  };
+  std::vector<SeenLabel> WatchPanelLabels(const std::vector<SkinPatch>& labels, Clock::time_point start) const {
+    std::vector<SeenLabel> seen;
+    const auto elapsedMs = [&] { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); };
+    const double limitMs = elapsedMs() + kPollRounds * static_cast<double>(kPollStep.count());
+    while ((seen.empty() || seen.back().index + 1 != labels.size()) && elapsedMs() < limitMs) {
+      const std::optional<XwdImage> image = PanelImage();
+      const double now = elapsedMs();
+      for (std::size_t i = 0; i < labels.size(); ++i) {
+        if (!PanelShows(image, labels[i])) continue;
+        if (seen.empty() || seen.back().index != i) seen.push_back({i, now});
+        break;
+      }
+    }
+    return seen;
   }
 
   // The colour the screen shows at `spot` of `window`.
@@ -329,6 +498,14 @@ class ClientDemoTest : public XvfbTest {
     if (!button || !colour) return std::nullopt;
     return PageSpot{{button->left + 8, button->top + 8}, *colour};
   }
+  // Inside the log page's text, its background.
+  std::optional<PageSpot> LogSpot() const {
+    const client_e2e::SkinFile skin(kSkinFolder, "SlideWnd.xml");
+    const auto text = skin.Position("日志内容");
+    const auto colour = skin.Colour("日志内容", 4, 4);
+    if (!text || !colour) return std::nullopt;
+    return PageSpot{{text->left + 4, text->top + 4}, *colour};
+  }
   std::optional<PageSpot> AdvancedSpot() const {
     const client_e2e::SkinFile skin(kSkinFolder, "SlideWnd.xml");
     const auto list = skin.ContainerPosition("加速日志", "VerticalLayout");
@@ -337,7 +514,11 @@ class ClientDemoTest : public XvfbTest {
     return PageSpot{{list->left + 170, list->top}, *colour};
   }
 
-  const std::string kSkinFolder = std::filesystem::path(KESTRO_CLIENT).parent_path() / "Skin";
+  // The test's own installation, inside its folder.
+  const std::filesystem::path install_ = folder_.path() / "Kestro";
+  const std::string kSkinFolder = (install_ / "Skin").string();
+  SkinReference panelSkin_{kSkinFolder, "MainWnd.xml"};
+  SkinReference drawerSkin_{kSkinFolder, "SlideWnd.xml"};
   // What a test's constructor may change: more options of the demo world, more environment of
   // the client.
   std::vector<std::string> worldOptions_;

@@ -57,16 +57,15 @@ TEST_F(ClientDemoTest, SignInPanelAndDrawerSecondStartSwitchUserAndExit) {
 
   // The settings bar stands on the panel only once a game is chosen: 添加游戏 brings the
   // drawer out on the catalogue, its first game goes onto my games, and that tile is chosen.
+  // Choosing the game shows the settings bar with the ready page: the step below finds
+  // 高级设置 on it.
   ASSERT_NO_FATAL_FAILURE(ChooseFirstCatalogueGame());
-  // Choosing the game shows the settings bar: the step below finds 高级设置 on it.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
 
   // "高级设置" once: the drawer shows the advanced settings page; twice: it slides back in.
-  ASSERT_TRUE(Panel().has_value());
-  ASSERT_NO_FATAL_FAILURE(ClickAt(*Panel(), kAdvancedSet));
+  ASSERT_NO_FATAL_FAILURE(ClickOnPanel(kAdvancedSet));
   EXPECT_TRUE(PollUntil([&] { return DrawerShows(advanced->spot, advanced->colour); }, kScreenPollRounds))
       << "the drawer should stand out on the advanced settings page";
-  ASSERT_NO_FATAL_FAILURE(ClickAt(*Panel(), kAdvancedSet));
+  ASSERT_NO_FATAL_FAILURE(ClickOnPanel(kAdvancedSet));
   EXPECT_TRUE(PollUntil([&] { return !Drawer(); })) << "the second click should slide the drawer back in";
 
   // A second start ends by itself at once and brings the first instance's windows to the
@@ -102,6 +101,7 @@ TEST_F(ClientDemoTest, SignInPanelAndDrawerSecondStartSwitchUserAndExit) {
   ASSERT_NO_FATAL_FAILURE(ClickAt(*menu, kSwitchUserItem));
   EXPECT_TRUE(PollUntil([&] { return Login() && !Panel() && !Drawer(); }))
       << "切换用户 should show the login window alone";
+  EXPECT_TRUE(PollUntil([&] { return !ShownWindow(kMenuWidth, kMenuHeight); })) << "the menu stayed after its item";
   // A fresh drawer waits hidden for the next sign-in (the one window the switch makes; the
   // desktop learns its size when it first shows), and the first drawer is gone.
   std::vector<TopWindow> made;

@@ -49,8 +49,8 @@ const DrawerButtons kDrawerButtons[] = {
       "智能加速", "电信", "移动", "联通", "其他", "vipnod1", "vipnod2", "speedstay", "speedmode"},
      settings::OnSettingsClick},
     {{"刷新节点1", "刷新节点2"}, [](CDrawerDialog& drawer, ui::Control&) { settings::RefreshNodeLists(drawer); }},
-    {{"在线客服", "推荐游戏"}, [](CDrawerDialog& drawer, ui::Control&) { webpage::OpenPage(&drawer, core::endpoints::CustomerServiceChat()); }},
-    {{"个人中心", "Openmember"}, [](CDrawerDialog& drawer, ui::Control&) { webpage::OpenPage(&drawer, core::endpoints::MembershipPage()); }},
+    {{"在线客服", "推荐游戏"}, [](CDrawerDialog& drawer, ui::Control&) { webpage::OpenPage(&drawer, service::endpoints::CustomerServiceChat()); }},
+    {{"个人中心", "Openmember"}, [](CDrawerDialog& drawer, ui::Control&) { webpage::OpenPage(&drawer, service::endpoints::MembershipPage()); }},
     {{"游戏中心"}, GameCentre},
     {{"切换用户"}, [](CDrawerDialog&, ui::Control&) { core::SwitchUser(); }},
 };

@@ -193,9 +193,9 @@ void CFirstDialog::OnClick(const std::string& name) {
   } else if (name == "password") {
     ToggleAutoSignIn();
   } else if (name == "zhuce") {
-    webpage::OpenPage(this, endpoints::RegisterPage());
+    webpage::OpenPage(this, service::endpoints::RegisterPage());
   } else if (name == "mima" || name == "findpw") {
-    webpage::OpenPage(this, endpoints::RecoverPasswordPage());
+    webpage::OpenPage(this, service::endpoints::RecoverPasswordPage());
   } else if (name == "close1" || name == "namesure") {
     if (pages_ != nullptr) pages_->SelectItem(0);
   } else if (name == "login") {
@@ -299,7 +299,10 @@ void CFirstDialog::ResetForm() {
 }
 
 void CFirstDialog::LoadSettings() {
-  std::thread([this] { RunUpdateCheckThread(); }).detach();
+  // The update check must not begin before the window's settings are read: its end makes the
+  // form usable, and a form usable while this thread still fills it could have its fields
+  // overwritten under the user's hands, or the window closed while the thread still uses it.
+  SetUpdateCheckFinished(false);
   const UserSettings& settings = UserSettings::Installed();
   const std::string lastAccount = settings.ReadEnciphered("userdata", "account", "");
   const std::string lastPassword = settings.ReadEnciphered("userdata", "password", "");
@@ -323,10 +326,10 @@ void CFirstDialog::LoadSettings() {
     if (autoOption_ != nullptr) autoOption_->Selected(true);
     StartSignIn();
   }
+  CheckForUpdate();
 }
 
-void CFirstDialog::RunUpdateCheckThread() {
-  SetUpdateCheckFinished(false);
+void CFirstDialog::CheckForUpdate() {
   // The check's first request loads the HTTP library and the ~25 it pulls in: let the window
   // show its first frame before that competes with it (the form stays disabled until the
   // check ends, and a window the host never draws waits no longer than this).

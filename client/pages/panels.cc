@@ -57,10 +57,10 @@ void ShowPanelsAfterSignIn(std::string_view account) {
   if (drawer == nullptr) return;
   drawer->SetAccount(account);
   settings::ShowMembership(*drawer);
-  // A window lays out, and so creates what it owns, once it has been shown. Shown and hidden
-  // in one turn of the UI thread, the drawer reaches the screen only with its slide.
-  drawer->Show(true, false);
-  drawer->Show(false);
+  // A window lays out, and so creates what it owns, once it has been shown; the drawer does
+  // so now without showing (shown and hidden again, it stood on the screen for a moment
+  // before the panel) and reaches the screen only with its slide.
+  drawer->PrepareHidden();
 }
 
 void ClosePanels() {

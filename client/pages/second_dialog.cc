@@ -45,7 +45,7 @@ struct PanelButtons {
 const PanelButtons kPanelButtons[] = {
     {{"close"}, HidePanels},
     {{"min"}, MinimizePanels},
-    {{"开通会员"}, [](CSecondDialog& panel, ui::Control&) { webpage::OpenPage(&panel, core::endpoints::MembershipPage()); }},
+    {{"开通会员"}, [](CSecondDialog& panel, ui::Control&) { webpage::OpenPage(&panel, service::endpoints::MembershipPage()); }},
     {{"username", "speedset", "advancedset", "加速设置1", "addgame"},
      [](CSecondDialog& panel, ui::Control& sender) { panel.OpenDrawerPage(sender); }},
     {{"Beginspeed"}, [](CSecondDialog& panel, ui::Control&) { accel_buttons::OnBeginSpeed(panel); }},

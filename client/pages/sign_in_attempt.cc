@@ -101,8 +101,9 @@ void CFirstDialog::RunSignIn(std::uint64_t attempt) {
   if (password.empty()) return refuse("请输入密码", passwordTip_, nullptr);
   if (password.size() > kMaxCredentialBytes) return refuse("密码过长，请检查后重新输入", passwordTip_, "密码过长");
 
+  namespace endpoints = service::endpoints;
   const std::optional<std::string> answer =
-      FetchText(endpoints::kSignInAgent, endpoints::SignIn(account, password), endpoints::kSignInFetch);
+      service::FetchText(endpoints::kSignInAgent, endpoints::SignIn(account, password), endpoints::kSignInFetch);
   if (!IsCurrent(attempt)) return;  // cancelled meanwhile: the answer is not used
   if (!answer) return refuse(kServiceFault, nullptr, nullptr);
   SignInReply reply = ReadSignInReply(*answer);

@@ -55,8 +55,11 @@ bool ProgramExists(std::string_view path) {
   return ::stat(linux_host::HostProgramName(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::vector<int> FindByName(std::string_view name) {
-  std::string wanted = BaseName(linux_host::HostProgramName(name));
+namespace {
+
+// The running processes whose /proc folder `matches`, in ascending order.
+template <class Matches>
+std::vector<int> RunningProcesses(Matches matches) {
   std::vector<int> found;
   DIR* proc = ::opendir("/proc");
   if (proc == nullptr) return found;
@@ -64,13 +67,31 @@ std::vector<int> FindByName(std::string_view name) {
     char* end = nullptr;
     long pid = std::strtol(entry->d_name, &end, 10);
     if (end == entry->d_name || *end != '\0' || pid <= 0) continue;
-    if (EqualsIgnoringCase(ProgramName(std::string("/proc/") + entry->d_name), wanted) && IsRunning(static_cast<int>(pid))) {
+    if (matches(std::string("/proc/") + entry->d_name) && IsRunning(static_cast<int>(pid))) {
       found.push_back(static_cast<int>(pid));
     }
   }
   ::closedir(proc);
   std::sort(found.begin(), found.end());
   return found;
+}
+
+}  // namespace
+
+std::vector<int> FindByName(std::string_view name) {
+  const std::string wanted = BaseName(linux_host::HostProgramName(name));
+  return RunningProcesses([&](const std::string& folder) { return EqualsIgnoringCase(ProgramName(folder), wanted); });
+}
+
+std::vector<int> FindByProgram(std::string_view path) {
+  struct stat wanted {};
+  if (::stat(linux_host::HostProgramName(path).c_str(), &wanted) != 0) return {};
+  // The link to the program file leads to the file itself: the same device and inode.
+  return RunningProcesses([&](const std::string& folder) {
+    struct stat program {};
+    return ::stat((folder + "/exe").c_str(), &program) == 0 && program.st_dev == wanted.st_dev &&
+           program.st_ino == wanted.st_ino;
+  });
 }
 
 bool Terminate(int pid) { return pid > 0 && IsRunning(pid) && ::kill(pid, SIGKILL) == 0; }

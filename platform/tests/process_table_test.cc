@@ -5,7 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/process.h"
 #include "testing/temp_dir.h"
@@ -40,6 +43,50 @@ TEST(ProcessTable, FindsByNameIgnoringCaseAndEndsAtOnce) {
   EXPECT_TRUE(WIFSIGNALED(status));
   EXPECT_FALSE(process::Terminate(pid));
   EXPECT_FALSE(process::IsRunning(0));
+}
+
+// The product's form of a host path: the host's root is Z:\.
+std::string ProductPath(const std::filesystem::path& host) {
+  std::string path = "Z:" + host.string();
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
+pid_t StartSleeping(const std::filesystem::path& program) {
+  char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("30"), nullptr};
+  pid_t pid = -1;
+  return ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) == 0 ? pid : -1;
+}
+
+// Two installations' programs of one name: each is found by its own file only, also when it
+// was started through a link, and a missing file finds nothing.
+TEST(ProcessTable, FindsByProgramFileNotByName) {
+  testing_support::TempDir dir;
+  const std::filesystem::path ours = dir.path() / "ours", theirs = dir.path() / "theirs";
+  std::filesystem::create_directories(ours);
+  std::filesystem::create_directories(theirs);
+  std::filesystem::copy_file("/bin/sleep", ours / "KestroProbe");
+  std::filesystem::copy_file("/bin/sleep", theirs / "KestroProbe");
+  std::filesystem::create_symlink(ours / "KestroProbe", dir.path() / "link");
+  const pid_t direct = StartSleeping(ours / "KestroProbe");
+  const pid_t linked = StartSleeping(dir.path() / "link");
+  const pid_t other = StartSleeping(theirs / "KestroProbe");
+  ASSERT_GT(direct, 0);
+  ASSERT_GT(linked, 0);
+  ASSERT_GT(other, 0);
+
+  EXPECT_EQ(process::FindByProgram(ProductPath(ours / "KestroProbe.exe")),
+            (std::vector<int>{std::min(direct, linked), std::max(direct, linked)}));
+  EXPECT_EQ(process::FindByProgram(ProductPath(theirs / "KestroProbe.exe")), std::vector<int>{other});
+  EXPECT_TRUE(process::FindByProgram(ProductPath(dir.path() / "missing" / "KestroProbe.exe")).empty());
+
+  for (const pid_t pid : {direct, linked, other}) {
+    EXPECT_TRUE(process::Terminate(pid));
+    ASSERT_EQ(::waitpid(pid, nullptr, 0), pid);
+  }
+  EXPECT_TRUE(process::FindByProgram(ProductPath(ours / "KestroProbe.exe")).empty());
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 namespace {
 
-namespace endpoints = core::endpoints;
+namespace endpoints = service::endpoints;
 
 TEST(QueryValueTest, EncodesEveryByteButTheUnreservedOnes) {
   struct Case {

@@ -15,10 +15,10 @@
 
 namespace {
 
-namespace endpoints = core::endpoints;
+namespace endpoints = service::endpoints;
 
-constexpr core::FetchOptions kDocument{.utf8ToAnsi = true};
-constexpr core::FetchOptions kDocumentWithRetry{.utf8ToAnsi = true, .retryOnceAfter2s = true};
+constexpr service::FetchOptions kDocument{.utf8ToAnsi = true};
+constexpr service::FetchOptions kDocumentWithRetry{.utf8ToAnsi = true, .retryOnceAfter2s = true};
 
 void WriteFile(const std::filesystem::path& file, const std::string& content) {
   std::ofstream(file, std::ios::binary) << content;
@@ -43,21 +43,21 @@ class HttpClientTest : public ::testing::Test {
 
 TEST_F(HttpClientTest, DownloadSavesTheBodyByteForByteWhateverTheStatus) {
   std::string file = scratch_.File("version.dat");
-  core::DownloadToFile(endpoints::UpdateManifest(), file);
+  service::DownloadToFile(endpoints::UpdateManifest(), file);
   EXPECT_EQ(testing_support::ReadFileBytes(file), "[MACRO]\nNTIFY_TITLE=夏季公告\n");
 
   service_.Control("set?path=/upgrade/kt/version.dat&status=404");
-  core::DownloadToFile(endpoints::UpdateManifest(), file);
+  service::DownloadToFile(endpoints::UpdateManifest(), file);
   std::string errorPage = testing_support::ReadFileBytes(file);
   EXPECT_NE(errorPage.find("<h1>404</h1>"), std::string::npos) << errorPage;
 }
 
 TEST_F(HttpClientTest, ADownloadWithoutAnAnswerOrAFileWritesNothing) {
-  core::DownloadToFile(endpoints::UpdateManifest(), scratch_.File("missing/version.dat"));
+  service::DownloadToFile(endpoints::UpdateManifest(), scratch_.File("missing/version.dat"));
   EXPECT_FALSE(std::filesystem::exists(scratch_.path() / "missing"));
 
   service_.Control("refuse?ms=1500");
-  core::DownloadToFile(endpoints::UpdateManifest(), scratch_.File("version.dat"));
+  service::DownloadToFile(endpoints::UpdateManifest(), scratch_.File("version.dat"));
   EXPECT_FALSE(std::filesystem::exists(scratch_.path() / "version.dat"));
 }
 
@@ -70,49 +70,49 @@ TEST_F(HttpClientTest, ADocumentLosesItsFirstCharacterWhichIsTheByteOrderMark) {
                         Case{0, "games><game><gname>星环</gname></game></games>"}}) {
     SCOPED_TRACE(c.bom);
     service_.Control("set?path=/vpn/game_select_config.html&bom=" + std::to_string(c.bom));
-    EXPECT_EQ(core::FetchText(endpoints::kCatalogueAgent, endpoints::GameCatalogue(), kDocument), c.expected);
+    EXPECT_EQ(service::FetchText(endpoints::kCatalogueAgent, endpoints::GameCatalogue(), kDocument), c.expected);
   }
 }
 
 TEST_F(HttpClientTest, AccountAndPasswordReachTheServiceWhole) {
   std::optional<std::string> reply =
-      core::FetchText(endpoints::kSignInAgent, endpoints::SignIn("a&b#c%d e中文", "p w&#%中"), endpoints::kSignInFetch);
+      service::FetchText(endpoints::kSignInAgent, endpoints::SignIn("a&b#c%d e中文", "p w&#%中"), endpoints::kSignInFetch);
   EXPECT_EQ(reply, "Y|2026-12-31|0|100|0|2025-06-01|0|0|198.51.100.7");
   EXPECT_EQ(service_.LastTarget("/member/soft_login.php"),
             "/member/soft_login.php?u=a%26b%23c%25d+e%D6%D0%CE%C4&p=p+w%26%23%25%D6%D0");
 }
 
 TEST_F(HttpClientTest, ASignInAnswerOfThreeLinesIsJoinedWithCrLfWithoutAFinalLineEnd) {
-  EXPECT_EQ(core::FetchText(endpoints::kSignInAgent, endpoints::SignIn("three@lines.example", "pw"), endpoints::kSignInFetch),
+  EXPECT_EQ(service::FetchText(endpoints::kSignInAgent, endpoints::SignIn("three@lines.example", "pw"), endpoints::kSignInFetch),
             "Y|2026-12-31\r\nsecond line  \r\nthird");
 }
 
 TEST_F(HttpClientTest, StatusMustBe200KeepsNothingOfAnotherAnswer) {
   service_.Control("set?path=/member/soft_login.php&status=500");
   std::string url = endpoints::SignIn("three@lines.example", "pw");
-  EXPECT_EQ(core::FetchText(endpoints::kSignInAgent, url, endpoints::kSignInFetch), "");
-  std::optional<std::string> page = core::FetchText(endpoints::kSignInAgent, url, {});
+  EXPECT_EQ(service::FetchText(endpoints::kSignInAgent, url, endpoints::kSignInFetch), "");
+  std::optional<std::string> page = service::FetchText(endpoints::kSignInAgent, url, {});
   ASSERT_TRUE(page.has_value());
   EXPECT_NE(page->find("<h1>500</h1>"), std::string::npos);
 }
 
 TEST_F(HttpClientTest, ATransportErrorIsNoAnswer) {
   ASSERT_EQ(service_.Control("refuse?ms=1000"), "ok");
-  EXPECT_EQ(core::FetchText(endpoints::kNodeAgent, endpoints::GameCatalogue(), kDocument), std::nullopt);
+  EXPECT_EQ(service::FetchText(endpoints::kNodeAgent, endpoints::GameCatalogue(), kDocument), std::nullopt);
 }
 
 TEST_F(HttpClientTest, TheRetryAfter2sFindsTheServiceBack) {
   // Refused now, listening again well before the retry 2000 ms later.
   ASSERT_EQ(service_.Control("refuse?ms=1000"), "ok");
   std::uint32_t start = platform::clock::TickCount();
-  EXPECT_EQ(core::FetchText(endpoints::kNodeAgent, endpoints::GameCatalogue(), kDocumentWithRetry),
+  EXPECT_EQ(service::FetchText(endpoints::kNodeAgent, endpoints::GameCatalogue(), kDocumentWithRetry),
             "<games><game><gname>星环</gname></game></games>");
   EXPECT_GE(platform::clock::TickCount() - start, 2000u);
   EXPECT_EQ(service_.RequestCount("/vpn/game_select_config.html"), 1);
 }
 
 TEST_F(HttpClientTest, FireAndForgetDeliversTheReport) {
-  core::FireAndForget(endpoints::kReportAgent, *endpoints::ResultReport("我@x.example", "203.0.113.9", 1002, 1, "ipsec", 1));
+  service::FireAndForget(endpoints::kReportAgent, *endpoints::ResultReport("我@x.example", "203.0.113.9", 1002, 1, "ipsec", 1));
   std::string records = testing_support::ReadFileBytes(scratch_.path() / "records.jsonl");
   EXPECT_NE(records.find("\"kind\":\"report\",\"agent\":\"CommitData\""), std::string::npos) << records;
   EXPECT_NE(records.find(platform::ansi::ToUtf8("\"u\":\"我@x.example\"")), std::string::npos) << records;

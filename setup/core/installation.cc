@@ -47,7 +47,7 @@ void AddNodeCertificate(const std::string& installPath) {
 void Register(const std::string& installPath) {
   const std::pair<const char*, std::string> values[] = {
       {"DisplayName", "Kestro联机加速器 3.0.1"},
-      {"URLInfoAbout", core::endpoints::WebHostRoot()},
+      {"URLInfoAbout", service::endpoints::WebHostRoot()},
       {"Publisher", common::GetBuildSetting(common::BuildSetting::Publisher)},
       {"DisplayVersion", "3.0.1"},
       {"DisplayIcon", installPath + "\\Kestro.exe"},

@@ -1,5 +1,6 @@
 #include "gtk/gtk_window.h"
 
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
@@ -168,15 +169,49 @@ void KeepCompanionsBelow(const Shared& s) {
   }
 }
 
-void RaiseWithOwned(Shared& s) {
-  if (s.widget == nullptr || !gtk_widget_get_realized(s.widget)) return;
-  gdk_window_raise(gtk_widget_get_window(s.widget));
-  KeepCompanionsBelow(s);
+// Restacking a window and those that go with it takes one request per window; other
+// programs, and the screen, see the order only once all are done (else a window raised or
+// mapped on top shows for a moment above the windows it owns).
+class ServerGrab {
+ public:
+  ServerGrab() : display_(gdk_display_get_default()) {
+    if (display_ != nullptr && GDK_IS_X11_DISPLAY(display_)) {
+      gdk_x11_display_grab(display_);
+    } else {
+      display_ = nullptr;
+    }
+  }
+  ~ServerGrab() {
+    if (display_ != nullptr) gdk_x11_display_ungrab(display_);
+  }
+  ServerGrab(const ServerGrab&) = delete;
+  ServerGrab& operator=(const ServerGrab&) = delete;
+
+ private:
+  GdkDisplay* display_;
+};
+
+void RaiseFamily(Shared& s);
+
+// The shown windows `s` owns come above it again, each with what it owns in turn.
+void RaiseOwned(const Shared& s) {
   for (Shared* window : LiveWindows()) {
     // A companion moves with the window it goes with, not as one of the owner's windows.
     if (window == &s || window->companionOf.lock() != nullptr) continue;
-    if (window->owner.lock().get() == &s) RaiseWithOwned(*window);
+    if (window->owner.lock().get() == &s) RaiseFamily(*window);
   }
+}
+
+void RaiseFamily(Shared& s) {
+  if (s.widget == nullptr || !gtk_widget_get_realized(s.widget)) return;
+  gdk_window_raise(gtk_widget_get_window(s.widget));
+  KeepCompanionsBelow(s);
+  RaiseOwned(s);
+}
+
+void RaiseWithOwned(Shared& s) {
+  const ServerGrab grab;
+  RaiseFamily(s);
 }
 
 // ----- GTK signal handlers (the GTK thread).
@@ -567,17 +602,26 @@ class GtkNativeWindow : public NativeWindow {
       if (visible && !shared_->visible) shared_->dirty = {0, 0, shared_->bounds.width(), shared_->bounds.height()};
       shared_->visible = visible;
     }
-    OnGtk([visible, activate](Shared& s) {
+    OnGtk([activate](Shared& s) {
+      // The host follows the latest request: a window shown and hidden again before the GTK
+      // thread got to it (as a window is to lay it out) never reaches the screen.
+      bool visible = false;
+      {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        visible = s.visible;
+      }
       if (!visible) {
         gtk_widget_hide(s.widget);
         return;
       }
+      // A window is mapped on top: the windows it owns come above it again before anyone
+      // sees it above them.
+      const ServerGrab grab;
+      const bool wasShown = gtk_widget_get_mapped(s.widget);
       gtk_window_set_focus_on_map(GTK_WINDOW(s.widget), activate);
       gtk_widget_show(s.widget);
-      if (activate) {
-        gtk_window_present(GTK_WINDOW(s.widget));
-        RaiseWithOwned(s);
-      }
+      if (activate) gtk_window_present(GTK_WINDOW(s.widget));
+      if (activate || !wasShown) RaiseFamily(s);
       StackBelowItsWindow(s);
       KeepCompanionsBelow(s);
     });

@@ -42,6 +42,10 @@ class MenuWindow final : public Window {
   void OnNotify(const Notification& notification) override {
     if (notification.type != "click" || dynamic_cast<MenuElement*>(notification.sender) == nullptr) return;
     const std::string name = notification.sender->Name();
+    // Off the screen before the owner's work, which may take a while: a menu left standing
+    // meanwhile covers what it opened over (the tray icon under the pointer) and takes the
+    // next click meant for it.
+    Show(false);
     owner_.SendMessage(msg::kMenuClick, reinterpret_cast<std::uintptr_t>(&name), 0);
     Close();
   }

@@ -253,6 +253,14 @@ void Window::Show(bool show, bool focus) {
   ShowWindow(show ? (focus ? show::kShow : show::kShowNoActivate) : show::kHide);
 }
 
+void Window::PrepareHidden() {
+  RunOnUi([this] {
+    if (native_ == nullptr || destroyed_ || shownOnce_) return;
+    shownOnce_ = true;
+    NeedLayout();
+  });
+}
+
 void Window::ApplyShowCommand(int command) {
   if (native_ == nullptr || destroyed_) return;
   const bool wasVisible = native_->IsVisible();

@@ -107,8 +107,19 @@ void DeleteFolder(std::string_view folder) {
 }
 
 bool EndClient() {
-  std::vector<int> clients = platform::process::FindByName(kClientProgram);
-  return !clients.empty() && platform::process::Terminate(clients.front());
+  std::string uninstallString;
+  if (registry::ReadString(registry::Hive::LocalMachine, kUninstallKey, "UninstallString", uninstallString) !=
+          registry::kSuccess ||
+      uninstallString.size() > kMaxUninstallString) {
+    return false;
+  }
+  const std::string folder = FolderOfUninstallString(uninstallString);
+  if (folder.empty() || folder.size() > kMaxFolder) return false;
+  bool ended = false;
+  for (int pid : platform::process::FindByProgram(folder + "\\" + kClientProgram)) {
+    ended = platform::process::Terminate(pid) || ended;
+  }
+  return ended;
 }
 
 RemovalOutcome RemoveInstallation() {
@@ -157,7 +168,7 @@ std::string DescribeVerdict(const RemovalOutcome& outcome) {
 std::string FeedbackRequest(const std::array<bool, 5>& reasons, std::string_view otherText) {
   bool any = std::any_of(reasons.begin(), reasons.end(), [](bool chosen) { return chosen; });
   if (!any && otherText.empty()) return {};
-  return core::endpoints::UninstallFeedback(reasons, otherText);
+  return service::endpoints::UninstallFeedback(reasons, otherText);
 }
 
 }  // namespace uninstall

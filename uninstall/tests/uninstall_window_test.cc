@@ -23,7 +23,7 @@ TEST(UninstallWindow, TheHelpLinkOpensTheChatOrShowsItsAddress) {
   testing_support::RunUntilIdle();
   ui::Control* question = window.Find<ui::Control>("question");
   ASSERT_NE(question, nullptr);
-  const std::string chat = core::endpoints::CustomerServiceChat();
+  const std::string chat = service::endpoints::CustomerServiceChat();
   const struct {
     const char* log;
     std::string opened;

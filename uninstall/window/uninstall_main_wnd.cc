@@ -39,7 +39,7 @@ void CMainWnd::OnNotify(const ui::Notification& n) {
   } else if (name == "uninstall") {
     StartRemoval();
   } else if (name == "question") {
-    webpage::OpenPage(this, core::endpoints::CustomerServiceChat());
+    webpage::OpenPage(this, service::endpoints::CustomerServiceChat());
   } else if (name == "finish") {
     SendFeedback();
     Close(0);
@@ -66,7 +66,7 @@ void CMainWnd::SendFeedback() {
   }
   auto* edit = Find<ui::Edit>("otherEdit");
   std::string request = FeedbackRequest(reasons, edit != nullptr ? edit->Text() : std::string());
-  if (!request.empty()) core::FireAndForget(core::endpoints::kReportAgent, request);
+  if (!request.empty()) service::FireAndForget(service::endpoints::kReportAgent, request);
 }
 
 }  // namespace uninstall

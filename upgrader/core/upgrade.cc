@@ -12,7 +12,7 @@
 namespace upgrader {
 namespace {
 
-constexpr const char* kAgent = core::endpoints::kInstallerAgent;
+constexpr const char* kAgent = service::endpoints::kInstallerAgent;
 constexpr std::size_t kChunk = 256 * 1024;
 
 // A whole decimal number, nothing else.

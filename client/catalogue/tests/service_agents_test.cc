@@ -12,7 +12,7 @@
 
 namespace {
 
-namespace endpoints = core::endpoints;
+namespace endpoints = service::endpoints;
 
 TEST(ServiceAgents, EveryEndpointIsAskedWithItsAgent) {
   testing_support::TempDir scratch;
@@ -28,18 +28,18 @@ TEST(ServiceAgents, EveryEndpointIsAskedWithItsAgent) {
       {"/vpn/cfgcontrol.php", "sessionserver", [&] { nodes.LookupNodes({"1"}, account); }},
       {"/vpn/serverload_sp.html", "sessionserver", [&] { nodes.FetchLoadTable(); }},
       {"/member/soft_login.php", "HttpClient",
-       [&] { core::FetchText(endpoints::kSignInAgent, endpoints::SignIn(account.name, account.password), {}); }},
+       [&] { service::FetchText(endpoints::kSignInAgent, endpoints::SignIn(account.name, account.password), {}); }},
       {"/upgrade/kt/version.dat", "RookIE/1.0",
-       [&] { core::DownloadToFile(endpoints::UpdateManifest(), scratch.File("version.dat")); }},
+       [&] { service::DownloadToFile(endpoints::UpdateManifest(), scratch.File("version.dat")); }},
       {"/upgrade/kt/new/version.dat", "RookIE/1.0",
-       [&] { core::DownloadToFile(endpoints::NewVersionManifest(), scratch.File("newversion.dat")); }},
+       [&] { service::DownloadToFile(endpoints::NewVersionManifest(), scratch.File("newversion.dat")); }},
       {"/member/soft_submit.php", "CommitData",
        [&] {
-         core::FireAndForget(endpoints::kReportAgent,
+         service::FireAndForget(endpoints::kReportAgent,
                              *endpoints::ResultReport(account.name, "198.18.5.1", 1001, 1, "ipsec", 0));
        }},
       {"/member/soft_feedback.php", "CommitData",
-       [] { core::FireAndForget(endpoints::kReportAgent, endpoints::UninstallFeedback({true}, "")); }},
+       [] { service::FireAndForget(endpoints::kReportAgent, endpoints::UninstallFeedback({true}, "")); }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);

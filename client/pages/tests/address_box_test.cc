@@ -52,20 +52,23 @@ TEST(AddressBoxTest, TheLoginWindowsPagesShowTheirAddressesWhereNoBrowserStarts)
   core::SetUpdateCheckFinished(false);
   core::CFirstDialog login("LoginWnd.xml", nullptr);
   ASSERT_TRUE(login.Create(nullptr, "Kestro联机加速器 3.0.1   ", ui::style::kPopup | ui::style::kVisible, 0));
-  // The form is usable once the update check (against no service) has finished.
-  for (int step = 0; step < 1000 && login.Find<ui::Label>("tishi")->Text() != core::CFirstDialog::kReadyStatus;
-       ++step) {
+  // The form is usable once the update check (against no service) has finished; the skin's own
+  // status text already reads as ready.
+  auto ready = [&] {
+    return core::UpdateCheckFinished() && login.Find<ui::Label>("tishi")->Text() == core::CFirstDialog::kReadyStatus;
+  };
+  for (int step = 0; step < 1000 && !ready(); ++step) {
     RunUntilIdle();
     platform::clock::Sleep(10);
   }
-  ASSERT_EQ(login.Find<ui::Label>("tishi")->Text(), core::CFirstDialog::kReadyStatus);
+  ASSERT_TRUE(ready());
   const struct {
     const char* button;
     int page;  // of the window's pages: the form, the wrong-password page
     std::string url;
-  } cases[] = {{"zhuce", 0, core::endpoints::RegisterPage()},
-               {"mima", 0, core::endpoints::RecoverPasswordPage()},
-               {"findpw", 1, core::endpoints::RecoverPasswordPage()}};
+  } cases[] = {{"zhuce", 0, service::endpoints::RegisterPage()},
+               {"mima", 0, service::endpoints::RecoverPasswordPage()},
+               {"findpw", 1, service::endpoints::RecoverPasswordPage()}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.button);
     login.Find<ui::TabLayout>("switch")->SelectItem(c.page);

@@ -59,7 +59,9 @@ class LoginWindowTest : public ::testing::Test {
   std::unique_ptr<core::CFirstDialog> OpenLogin() {
     auto login = std::make_unique<core::CFirstDialog>("LoginWnd.xml", nullptr);
     EXPECT_TRUE(login->Create(nullptr, "Kestro联机加速器 3.0.1   ", kLoginStyle, 0));
-    EXPECT_TRUE(WaitFor([&] { return Status(*login) == core::CFirstDialog::kReadyStatus; }));
+    // The skin's own status text already reads as ready: the check's end is what counts.
+    EXPECT_TRUE(WaitFor(
+        [&] { return core::UpdateCheckFinished() && Status(*login) == core::CFirstDialog::kReadyStatus; }));
     return login;
   }
 

@@ -46,6 +46,10 @@ bool ProgramExists(std::string_view path);
 // the executable "Kestro"; compared without regard to ASCII case), in ascending order.
 std::vector<int> FindByName(std::string_view name);
 
+// The ids of the running processes whose program is the file at `path` ("C:\x\Kestro.exe"),
+// whatever path they were started by, in ascending order; none when the file is not there.
+std::vector<int> FindByProgram(std::string_view path);
+
 // Ends the process at once, as the system's terminate does. False when it is not running
 // or may not be ended.
 bool Terminate(int pid);

@@ -11,7 +11,7 @@
 
 #include "service/http_client.h"
 
-namespace core::endpoints {
+namespace service::endpoints {
 
 inline constexpr const char* kSignInAgent = "HttpClient";
 inline constexpr const char* kReportAgent = "CommitData";      // result report, uninstall feedback
@@ -57,4 +57,4 @@ std::string LoadTable();
 // The customer-service chat page, for the service account of the build.
 std::string CustomerServiceChat();
 
-}  // namespace core::endpoints
+}  // namespace service::endpoints

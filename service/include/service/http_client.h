@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace core {
+namespace service {
 
 // Fetches `url` with the agent "RookIE/1.0" and writes the body byte for byte to `path`
 // (ANSI), created or cut to zero first. The status is not examined: an error page is saved
@@ -38,4 +38,4 @@ std::optional<std::string> FetchText(std::string_view agent, std::string_view ur
 // Sends the request and closes it without reading the answer; failures are ignored.
 void FireAndForget(std::string_view agent, std::string_view url);
 
-}  // namespace core
+}  // namespace service

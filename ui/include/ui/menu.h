@@ -5,8 +5,8 @@
 //   bkcolor              colour     the menu's background             default "#FFFFFFFE"
 //   itemselectedbkcolor  colour     the background of the hot item    default "#FFE2E2E2"
 //   itemtextcolor        colour     item text                         default "#FF000000"
-// A click on an item sends its name to the menu's owner; the menu then closes and frees
-// itself. It also closes on a press outside it and on Escape.
+// A click on an item hides the menu, sends the item's name to the menu's owner, and the
+// menu then closes and frees itself. It also closes on a press outside it and on Escape.
 #pragma once
 
 #include <cstdint>
@@ -85,8 +85,8 @@ void RegisterMenuClasses();
 // `owner`, its top-left corner at `screenPoint`; where it would leave the work area it opens
 // to the left of or above the point instead, and stays inside. Items named in `checks` are
 // checked (true) or not. A click on an item sends the owner msg::kMenuClick with wParam
-// pointing at a const std::string holding the item's name (valid during the call), then the
-// menu closes. The menu window (class name kMenuClassName) is returned, valid until it
+// pointing at a const std::string holding the item's name (valid during the call) once the
+// menu is hidden, then the menu closes. The menu window (class name kMenuClassName) is returned, valid until it
 // closes; null when the skin cannot be built or `owner` is not created. Call it on the
 // owner's UI thread.
 inline constexpr std::string_view kMenuClassName = "KestroMenu";

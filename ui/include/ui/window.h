@@ -95,6 +95,10 @@ class Window : public ControlHost, private NativeWindowDelegate, private LoopCli
   // show:: command.
   void ShowWindow(int command);
   void Show(bool show = true, bool focus = true);
+  // Lays the window out and initialises it ("windowinit") as its first show would, without
+  // putting it on the screen, so that what it builds then is ready before it first shows.
+  // Nothing once it has been shown. Any thread.
+  void PrepareHidden();
   // Closes the window: a close message carrying `code` (ShowModal's answer).
   void Close(int code = 0);
   // Over the owner when it is shown, else in the work area; kept inside the work area.

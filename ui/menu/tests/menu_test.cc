@@ -51,7 +51,11 @@ class MenuTest : public ::testing::Test {
     owner_->Show();
     WriteSkin("Menu_Tray.xml", TrayMenuSkin(kDefaultLooks));
     owner_->onMessage = [this](std::uint32_t message, std::uintptr_t wParam, std::intptr_t, bool& handled) {
-      if (message == ui::msg::kMenuClick) clicked_.push_back(*reinterpret_cast<const std::string*>(wParam));
+      if (message == ui::msg::kMenuClick) {
+        clicked_.push_back(*reinterpret_cast<const std::string*>(wParam));
+        const ui::Window* menu = ui::FindWindowByClassName(ui::kMenuClassName);
+        menuShownAtClick_ = menu != nullptr && menu->IsVisible();
+      }
       handled = false;
       return std::intptr_t{0};
     };
@@ -87,6 +91,7 @@ class MenuTest : public ::testing::Test {
 
   std::unique_ptr<TestWindow> owner_;
   std::vector<std::string> clicked_;  // the names the owner got with kMenuClick
+  bool menuShownAtClick_ = false;     // whether the menu still showed when the owner got the last
 };
 
 TEST_F(MenuTest, OpensOnTopAtThePointWithItsItemsStacked) {
@@ -177,6 +182,9 @@ TEST_F(MenuTest, AClickSendsTheItemNameToTheOwnerAndClosesTheMenu) {
     ASSERT_TRUE(driver::Click(Item(menu, name)));
     driver::RunUntilIdle();
     EXPECT_EQ(clicked_, std::vector<std::string>{name});
+    // The owner's work may take a while (切换用户 builds windows): the menu is off the screen
+    // by then, so that it no longer covers what it opened over, such as the tray icon.
+    EXPECT_FALSE(menuShownAtClick_) << "the menu still showed while its owner handled the click";
     EXPECT_FALSE(MenuOpen());
   }
   EXPECT_EQ(owner_->MessagesOf(ui::msg::kMenuClick).size(), kItems.size());

@@ -48,6 +48,32 @@ TEST(WindowLifeTest, WindowInitArrivesOnceAfterTheFirstLayoutThatFollowsTheFirst
   EXPECT_EQ(rootAtInit, (ui::Rect{0, 0, 300, 200})) << "windowinit comes after the layout";
 }
 
+TEST(WindowLifeTest, APreparedWindowIsInitialisedOnceWithoutShowing) {
+  TestWindow window(SkinWith("<Label name=\"title\" height=\"30\"/>"));
+  ui::Rect rootAtInit;
+  bool shownAtInit = true;
+  window.onNotify = [&](const ui::Notification& n) {
+    if (n.type != "windowinit") return;
+    rootAtInit = window.Root()->Position();
+    shownAtInit = window.IsVisible();
+  };
+  ASSERT_TRUE(window.Create(nullptr, "prepared", ui::style::kPopup, 0));
+  window.PrepareHidden();
+  driver::RunUntilIdle();
+  ASSERT_EQ(window.Notes("windowinit").size(), 1u);
+  EXPECT_EQ(rootAtInit, (ui::Rect{0, 0, 300, 200})) << "windowinit comes after the layout";
+  EXPECT_FALSE(shownAtInit);
+  EXPECT_FALSE(window.IsVisible());
+  EXPECT_TRUE(window.MessagesOf(ui::msg::kShowWindow).empty()) << "the window never showed";
+
+  window.Show();
+  driver::RunUntilIdle();
+  window.PrepareHidden();
+  driver::RunUntilIdle();
+  EXPECT_TRUE(window.IsVisible()) << "a shown window stays shown";
+  EXPECT_EQ(window.Notes("windowinit").size(), 1u) << "initialised once";
+}
+
 TEST(WindowLifeTest, SizeComesFromTheSkinUnlessGivenAndStaysWithinItsLimits) {
   struct Case {
     const char* what;

@@ -40,7 +40,8 @@ FolderVerdict CheckInstallationFolder(std::string_view folder);
 // they stay, and so does every folder still holding something.
 void DeleteFolder(std::string_view folder);
 
-// Ends the first running client; false when none runs.
+// Ends the client programs that run from the installation the registry names (another
+// installation's, or a program of the same name, is none of ours); false when none runs.
 bool EndClient();
 
 struct RemovalOutcome {

@@ -64,9 +64,10 @@ class CFirstDialog : public pages::SkinnedDialog {
   void ToggleRemember();
   void ToggleAutoSignIn();
   void SetOptions(bool remember, bool autoSignIn);
-  // The settings-loading thread: starts the update check, fills the form from the settings.
+  // The settings-loading thread: fills the form from the settings, then runs the update
+  // check, whose end makes the form usable.
   void LoadSettings();
-  void RunUpdateCheckThread();
+  void CheckForUpdate();
   void RunSignIn(std::uint64_t attempt);
   // True while `attempt` is the running one (not cancelled, not replaced).
   bool IsCurrent(std::uint64_t attempt) const;
