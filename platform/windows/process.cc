@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <thread>
 
 #include "platform/fs.h"
@@ -41,6 +42,46 @@ std::string Resolve(std::string_view program) {
   char found[MAX_PATH];
   DWORD length = ::SearchPathA(nullptr, name.c_str(), ".exe", MAX_PATH, found, nullptr);
   return length > 0 && length < MAX_PATH ? std::string(found, length) : std::string();
+}
+
+// The volume and file numbers that name a file whatever path reaches it; false when nothing
+// is there.
+bool FileIdentity(const std::string& path, std::uint64_t& volume, std::uint64_t& index) {
+  HANDLE file = ::CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION info;
+  bool ok = ::GetFileInformationByHandle(file, &info) != 0;
+  ::CloseHandle(file);
+  if (!ok) return false;
+  volume = info.dwVolumeSerialNumber;
+  index = (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return true;
+}
+
+std::string ImageOf(DWORD pid) {
+  HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  if (process == nullptr) return {};
+  char path[MAX_PATH * 4];
+  DWORD length = sizeof path;
+  bool ok = ::QueryFullProcessImageNameA(process, 0, path, &length) != 0;
+  ::CloseHandle(process);
+  return ok ? std::string(path, length) : std::string();
+}
+
+template <typename Wanted>
+std::vector<int> ProcessesWhere(Wanted wanted) {
+  std::vector<int> ids;
+  HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return ids;
+  PROCESSENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = ::Process32First(snapshot, &entry); more; more = ::Process32Next(snapshot, &entry)) {
+    if (wanted(entry)) ids.push_back(static_cast<int>(entry.th32ProcessID));
+  }
+  ::CloseHandle(snapshot);
+  std::sort(ids.begin(), ids.end());
+  return ids;
 }
 
 bool IsElevated() {
@@ -121,22 +162,24 @@ long Start(const StartRequest& request) {
 bool ProgramExists(std::string_view path) { return IsProgramFile(std::string(path)); }
 
 std::vector<int> FindByName(std::string_view name) {
-  std::vector<int> ids;
-  HANDLE snapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return ids;
-  PROCESSENTRY32 entry{};
-  entry.dwSize = sizeof entry;
   auto same = [](std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
              return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
   };
-  for (BOOL more = ::Process32First(snapshot, &entry); more; more = ::Process32Next(snapshot, &entry)) {
-    if (same(entry.szExeFile, name)) ids.push_back(static_cast<int>(entry.th32ProcessID));
-  }
-  ::CloseHandle(snapshot);
-  std::sort(ids.begin(), ids.end());
-  return ids;
+  return ProcessesWhere([&](const PROCESSENTRY32& entry) { return same(entry.szExeFile, name); });
+}
+
+std::vector<int> FindByProgram(std::string_view path) {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  if (!FileIdentity(std::string(path), volume, index)) return {};
+  return ProcessesWhere([&](const PROCESSENTRY32& entry) {
+    std::string image = ImageOf(entry.th32ProcessID);
+    std::uint64_t itsVolume = 0;
+    std::uint64_t itsIndex = 0;
+    return !image.empty() && FileIdentity(image, itsVolume, itsIndex) && itsVolume == volume && itsIndex == index;
+  });
 }
 
 bool Terminate(int pid) {

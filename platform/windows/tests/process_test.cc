@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "platform/process.h"
@@ -83,6 +84,26 @@ TEST(WindowsProcess, FindsAndEndsProgramsByTheSystemsNames) {
   ::CloseHandle(writeEnd);
   ::CloseHandle(started.hThread);
   ::CloseHandle(started.hProcess);
+}
+
+TEST(WindowsProcess, FindsProcessesByTheirProgramFileWhateverItIsCalled) {
+  char own[MAX_PATH];
+  DWORD length = ::GetModuleFileNameA(nullptr, own, MAX_PATH);
+  ASSERT_GT(length, 0u);
+  std::string path(own, length);
+  std::string otherCase = path;
+  for (char& c : otherCase) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  const int self = static_cast<int>(::GetCurrentProcessId());
+  for (const std::string& name : {path, otherCase, path.substr(0, path.rfind('\\')) + "\\.\\" + path.substr(path.rfind('\\') + 1)}) {
+    SCOPED_TRACE(name);
+    std::vector<int> found = process::FindByProgram(name);
+    EXPECT_NE(std::find(found.begin(), found.end(), self), found.end());
+  }
+  EXPECT_TRUE(process::FindByProgram(path + ".missing").empty());
+  char system[MAX_PATH];
+  ASSERT_GT(::GetSystemDirectoryA(system, MAX_PATH), 0u);
+  std::vector<int> cmd = process::FindByProgram(std::string(system) + "\\cmd.exe");
+  EXPECT_EQ(std::find(cmd.begin(), cmd.end(), self), cmd.end()) << "another program's file";
 }
 
 TEST(WindowsProcess, ThisIsA32BitProgram) {
