@@ -4,6 +4,7 @@
 # cmake/toolchains/, makes a Windows build).
 if(CMAKE_SYSTEM_NAME STREQUAL "Windows")
   set(KESTRO_HOST windows)
+  enable_language(RC)  # the deliverables' version resources
 else()
   set(KESTRO_HOST linux)
 endif()

@@ -26,9 +26,25 @@ function(kestro_deliverable target)
     LIBRARY_OUTPUT_DIRECTORY "${KESTRO_STAGE_DIR}"
     BUILD_WITH_INSTALL_RPATH ON
     INSTALL_RPATH "$ORIGIN")
-  # The system's own names on Windows: "Scribe.dll", not "libScribe.dll".
+  # The system's own names on Windows: "Scribe.dll", not "libScribe.dll"; and the version
+  # resource every deliverable carries there, the product's file version (the client's
+  # "3.0.1.3") with the publisher's name.
   if(KESTRO_HOST STREQUAL "windows")
     set_target_properties(${target} PROPERTIES PREFIX "" IMPORT_PREFIX "")
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "SHARED_LIBRARY")
+      set(KESTRO_FILE_NAME "${target}.dll")
+      set(KESTRO_FILE_TYPE "VFT_DLL")
+    else()
+      set(KESTRO_FILE_NAME "${target}.exe")
+      set(KESTRO_FILE_TYPE "VFT_APP")
+    endif()
+    set(KESTRO_FILE_VERSION "${PROJECT_VERSION}.3")
+    string(REPLACE "." "," KESTRO_FILE_VERSION_COMMAS "${KESTRO_FILE_VERSION}")
+    set(KESTRO_FILE_DESCRIPTION "${target}")
+    set(rc "${CMAKE_BINARY_DIR}/version/${target}.rc")
+    configure_file("${PROJECT_SOURCE_DIR}/cmake/windows/version.rc.in" "${rc}" @ONLY)
+    target_sources(${target} PRIVATE "${rc}")
   endif()
 endfunction()
 
