@@ -1,8 +1,8 @@
 # The Windows implementation of the layer: thin passes to the Win32 API. The facilities built
 # so far are those the cipher, the log writer and the settings file need, and the registry,
-# processes, the console, host-name lookup and ICMP echo; the rest of the layer (elevation,
-# inet, iphelper, power, ras, resources, route_claims, services, shell, signature, windows)
-# is not built for Windows yet, so a module that needs one does not link.
+# processes, the console, host-name lookup, ICMP echo and the service manager; the rest of
+# the layer (elevation, inet, iphelper, power, ras, resources, route_claims, shell, signature,
+# windows) is not built for Windows yet, so a module that needs one does not link.
 add_library(kestro_platform STATIC
   windows/ansi.cc
   windows/clock.cc
@@ -20,6 +20,7 @@ add_library(kestro_platform STATIC
   windows/profile.cc
   windows/registry.cc
   windows/resolve.cc
+  windows/services.cc
   portable/process_command_line.cc
   portable/profile_rules.cc
   portable/sync.cc
@@ -31,8 +32,9 @@ target_compile_options(kestro_platform PRIVATE -fexec-charset=UTF-8)
 
 kestro_test(platform_tests
   SOURCES tests/ansi_test.cc tests/clock_test.cc tests/command_line_test.cc tests/sync_test.cc tests/fs_files_test.cc
-          tests/profile_routines_test.cc tests/resolve_test.cc windows/tests/fs_test.cc windows/icmp/tests/icmp_test.cc windows/tests/library_test.cc
-          windows/tests/profile_test.cc windows/tests/registry_test.cc windows/tests/process_test.cc
+          tests/profile_routines_test.cc tests/resolve_test.cc windows/tests/fs_test.cc
+          windows/icmp/tests/icmp_test.cc windows/tests/library_test.cc windows/tests/profile_test.cc
+          windows/tests/registry_test.cc windows/tests/process_test.cc windows/tests/services_test.cc
 
   LIBS kestro_platform kestro_testing)
 add_dependencies(platform_tests KestroTriple)
