@@ -1,8 +1,8 @@
 # The Windows implementation of the layer: thin passes to the Win32 API. The facilities built
 # so far are those the cipher, the log writer and the settings file need, and the registry,
-# processes, the console, host-name lookup, ICMP echo and the service manager; the rest of
-# the layer (elevation, inet, iphelper, power, ras, resources, route_claims, shell, signature,
-# windows) is not built for Windows yet, so a module that needs one does not link.
+# processes, the console, host-name lookup, ICMP echo, the service manager and the restart;
+# the rest of the layer (elevation, inet, iphelper, ras, resources, route_claims, shell,
+# signature, windows) is not built for Windows yet, so a module that needs one does not link.
 add_library(kestro_platform STATIC
   windows/ansi.cc
   windows/clock.cc
@@ -16,6 +16,7 @@ add_library(kestro_platform STATIC
   windows/icmp/icmp.cc
   windows/library.cc
   windows/places.cc
+  windows/power.cc
   windows/process.cc
   windows/profile.cc
   windows/registry.cc
@@ -32,7 +33,7 @@ target_compile_options(kestro_platform PRIVATE -fexec-charset=UTF-8)
 
 kestro_test(platform_tests
   SOURCES tests/ansi_test.cc tests/clock_test.cc tests/command_line_test.cc tests/sync_test.cc tests/fs_files_test.cc
-          tests/profile_routines_test.cc tests/resolve_test.cc windows/tests/fs_test.cc
+          tests/power_test.cc tests/profile_routines_test.cc tests/resolve_test.cc windows/tests/fs_test.cc
           windows/icmp/tests/icmp_test.cc windows/tests/library_test.cc windows/tests/profile_test.cc
           windows/tests/registry_test.cc windows/tests/process_test.cc windows/tests/services_test.cc
 
