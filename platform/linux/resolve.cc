@@ -4,26 +4,14 @@
 #include <netdb.h>
 #include <sys/socket.h>
 
-#include <algorithm>
 #include <string>
 
+#include "host_name_rule.h"
+
 namespace platform::resolve {
-namespace {
-
-// Letters, digits, '-', '_' and '.': anything else cannot name a host, and is refused before
-// it could become a query to the name servers.
-bool IsHostNameText(std::string_view host) {
-  return std::all_of(host.begin(), host.end(), [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-           c == '.';
-  });
-}
-
-}  // namespace
 
 std::optional<std::uint32_t> FirstIpv4(std::string_view host) {
-  constexpr std::size_t kMaxHostName = 255;
-  if (host.empty() || host.size() > kMaxHostName || !IsHostNameText(host)) return std::nullopt;
+  if (!IsLookupName(host)) return std::nullopt;
   const std::string name(host);
   addrinfo hints{};
   hints.ai_family = AF_INET;

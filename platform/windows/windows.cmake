@@ -1,8 +1,8 @@
 # The Windows implementation of the layer: thin passes to the Win32 API. The facilities built
 # so far are those the cipher, the log writer and the settings file need, and the registry,
-# processes and the console; the rest of the layer (elevation, icmp, inet, iphelper, power,
-# ras, resolve, resources, route_claims, services, shell, signature, windows) is not built
-# for Windows yet, so a module that needs one does not link.
+# processes, the console, host-name lookup, ICMP echo, the service manager, the restart and
+# the shell (pages, special folders, shortcuts); the rest of the layer (elevation, inet,
+# iphelper, ras, resources, route_claims, signature, windows) is not built for Windows yet, so a module that needs one does not link.
 add_library(kestro_platform STATIC
   windows/ansi.cc
   windows/clock.cc
@@ -13,24 +13,33 @@ add_library(kestro_platform STATIC
   windows/find_file.cc
   windows/fs.cc
   windows/fs_folders.cc
+  windows/icmp/icmp.cc
   windows/library.cc
   windows/places.cc
+  windows/power.cc
   windows/process.cc
   windows/profile.cc
   windows/registry.cc
+  windows/resolve.cc
+  windows/services.cc
+  windows/shell.cc
+  windows/shell_folders.cc
+  windows/shortcuts.cc
   portable/process_command_line.cc
   portable/profile_rules.cc
   portable/sync.cc
   portable/time_scale.cc)
 target_include_directories(kestro_platform PRIVATE windows portable)
-target_link_libraries(kestro_platform PUBLIC kestro_platform_headers)
+target_link_libraries(kestro_platform PUBLIC kestro_platform_headers PRIVATE ole32 shell32 uuid ws2_32)
 # Host code: its literals are for the host (see linux/linux.cmake).
 target_compile_options(kestro_platform PRIVATE -fexec-charset=UTF-8)
 
 kestro_test(platform_tests
   SOURCES tests/ansi_test.cc tests/clock_test.cc tests/command_line_test.cc tests/sync_test.cc tests/fs_files_test.cc
-          tests/profile_routines_test.cc windows/tests/fs_test.cc windows/tests/library_test.cc
-          windows/tests/profile_test.cc windows/tests/registry_test.cc windows/tests/process_test.cc
+          tests/power_test.cc tests/profile_routines_test.cc tests/resolve_test.cc windows/tests/fs_test.cc
+          windows/icmp/tests/icmp_test.cc windows/tests/library_test.cc windows/tests/profile_test.cc
+          windows/tests/registry_test.cc windows/tests/process_test.cc windows/tests/services_test.cc
+          windows/tests/shell_test.cc windows/tests/shortcuts_test.cc
 
   LIBS kestro_platform kestro_testing)
 add_dependencies(platform_tests KestroTriple)
