@@ -1,14 +1,7 @@
 // The attempts' life beside a newer start: what a replaced attempt may still write, and how
 // long the engine keeps a stopped one in view.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
 #include <string>
 #include <thread>
 
@@ -16,50 +9,12 @@
 #include "engine_fixture.h"
 #include "engine_state.h"
 #include "platform/profile.h"
+#include "testing/held_folder_lock.h"
 
 namespace engine_test {
 namespace {
 
 namespace status = common::status;
-
-// The lock every writer of the files in a folder takes (the layer's folder lock), held by
-// the test, so a writer can be caught waiting for it.
-class HeldFolderLock {
- public:
-  explicit HeldFolderLock(const std::filesystem::path& folder)
-      : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) Release();
-    struct stat st {};
-    if (fd_ >= 0 && ::fstat(fd_, &st) == 0) {
-      char id[64];
-      std::snprintf(id, sizeof id, " %02x:%02x:%llu ", ::major(st.st_dev), ::minor(st.st_dev),
-                    static_cast<unsigned long long>(st.st_ino));
-      id_ = id;
-    }
-  }
-  ~HeldFolderLock() { Release(); }
-  HeldFolderLock(const HeldFolderLock&) = delete;
-  HeldFolderLock& operator=(const HeldFolderLock&) = delete;
-
-  bool held() const { return fd_ >= 0 && !id_.empty(); }
-  void Release() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
-  // True while someone waits for the lock: the kernel lists each waiter with "->".
-  bool Awaited() const {
-    std::ifstream locks("/proc/locks");
-    for (std::string line; std::getline(locks, line);) {
-      if (line.find(" -> FLOCK ") != std::string::npos && line.find(id_) != std::string::npos) return true;
-    }
-    return false;
-  }
-
- private:
-  int fd_;
-  std::string id_;
-};
 
 using AttemptsTest = EngineTest;
 
@@ -72,7 +27,7 @@ TEST_F(AttemptsTest, AWriteDecidedBeforeANewStartNeverLandsAfterIt) {
   engine::AttemptPtr stopped = engine::State().BeginAttempt(1, 1);
   stopped->Stop();
 
-  HeldFolderLock lock(Installed().installDir);
+  testing_support::HeldFolderLock lock(Installed().installDir.string());
   ASSERT_TRUE(lock.held());
   std::thread routine([&] { stopped->WriteStatus(status::kEndFlag, "1"); });
   // The write found its attempt current and now waits for the file.

@@ -10,7 +10,7 @@
 
 #include "log_folder.h"
 #include "numbered_lines.h"
-#include "writer_processes.h"
+#include "testing/programs_together.h"
 
 namespace {
 
@@ -73,7 +73,11 @@ TEST_F(ConcurrentWritersTest, ThreadsNeverSplitOrLoseALine) {
 
 TEST_F(ConcurrentWritersTest, ProcessesNeverSplitOrLoseALine) {
   constexpr int kProcesses = 3;
-  ASSERT_TRUE(scribe::testing::RunWriterProcesses(Root(), "Acc.log", kProcesses, kLinesPerWriter));
+  std::vector<std::vector<std::string>> writers;
+  for (int writer = 0; writer < kProcesses; ++writer) {
+    writers.push_back({SCRIBE_LOG_WRITER, Root(), "Acc.log", std::to_string(writer), std::to_string(kLinesPerWriter)});
+  }
+  ASSERT_TRUE(testing_support::RunTogether(writers));
 
   EXPECT_TRUE(HasEveryLineWhole(testing_support::ReadFileBytes(RootPath() / "Acc.log"), kProcesses));
 }
