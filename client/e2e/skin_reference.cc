@@ -11,14 +11,8 @@
 
 namespace client_e2e {
 
-class SkinReference::Window : public ui::Window {
- public:
-  Window(std::string folder, std::string file) : folder_(std::move(folder)), file_(std::move(file)) {}
-  std::string SkinFolder() const override { return folder_; }
-  std::string SkinFile() const override { return file_; }
-
- private:
-  std::string folder_, file_;
+class SkinReference::Window : public testing_support::SkinFileWindow {
+  using SkinFileWindow::SkinFileWindow;
 };
 
 SkinReference::SkinReference(std::string skinFolder, std::string file)

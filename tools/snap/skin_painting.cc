@@ -16,14 +16,8 @@
 
 namespace snap {
 
-class SkinPainting::Window : public ui::Window {
- public:
-  Window(std::string folder, std::string file) : folder_(std::move(folder)), file_(std::move(file)) {}
-  std::string SkinFolder() const override { return folder_; }
-  std::string SkinFile() const override { return file_; }
-
- private:
-  std::string folder_, file_;
+class SkinPainting::Window : public testing_support::SkinFileWindow {
+  using SkinFileWindow::SkinFileWindow;
 };
 
 SkinPainting::SkinPainting(std::string skinFolder, std::string file)

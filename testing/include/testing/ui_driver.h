@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "ui/geometry.h"
 #include "ui/window.h"
@@ -87,5 +88,16 @@ ui::Color ScreenPixelAt(ui::Point screenPoint);
 bool RenderPng(ui::Window& window, const std::string& hostPath);
 // One pixel of what the window shows (un-premultiplied 0xAARRGGBB); 0 when never painted.
 ui::Color PixelAt(ui::Window& window, ui::Point point);
+
+// A window built from the skin file `file` in `folder` (host paths), as the skin paints it.
+class SkinFileWindow : public ui::Window {
+ public:
+  SkinFileWindow(std::string folder, std::string file) : folder_(std::move(folder)), file_(std::move(file)) {}
+  std::string SkinFolder() const override { return folder_; }
+  std::string SkinFile() const override { return file_; }
+
+ private:
+  std::string folder_, file_;
+};
 
 }  // namespace testing_support
