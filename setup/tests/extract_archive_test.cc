@@ -167,4 +167,20 @@ TEST(ExtractArchive, AnArchiveOrTargetThatCannotBeUsedWritesNothing) {
   EXPECT_EQ(ReadFileBytes(dir.path() / "t5/b"), "y");
 }
 
+// An entry of a method the reader does not know is not written and the next ones are; an
+// entry whose local header is not where the directory says stops the extraction there.
+TEST(ExtractArchive, GoesOnAfterAnUnknownMethodAndStopsAtAnUnreadableHeader) {
+  TempDir dir;
+  std::string bytes = setup_testing::ZipBytes({{"bzip2", "x"}, {"kept", "k"}, {"lost", "y"}, {"never", "z"}});
+  setup_testing::Put16(bytes, setup_testing::CentralRecord(bytes, 0) + 10, 12);
+  setup_testing::Put32(bytes, setup_testing::CentralRecord(bytes, 2) + 42, 3);
+  Put(dir.path() / "k.zip", bytes);
+  setup::ExtractResult result = ExtractArchive(dir.File("k.zip"), dir.File("t"));
+  EXPECT_EQ(result.status, ExtractStatus::EntryCorrupt);
+  EXPECT_EQ(result.entry, "bzip2");
+  EXPECT_EQ(result.problems, 2);
+  EXPECT_EQ(result.files, 1);
+  EXPECT_EQ(Tree(dir.path() / "t"), (std::set<std::string>{"kept"}));
+}
+
 }  // namespace
