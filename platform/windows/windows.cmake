@@ -1,8 +1,9 @@
 # The Windows implementation of the layer: thin passes to the Win32 API. The facilities built
 # so far are those the cipher, the log writer and the settings file need, and the registry,
 # processes, the console, host-name lookup, ICMP echo, the service manager, the restart and
-# the shell (pages, special folders, shortcuts); the rest of the layer (elevation, inet,
-# iphelper, ras, resources, route_claims, signature, windows) is not built for Windows yet, so a module that needs one does not link.
+# the shell (pages, special folders, shortcuts) and the program's own resources; the rest of the
+# layer (elevation, inet, iphelper, ras, route_claims, signature, windows) is not built for
+# Windows yet, so a module that needs one does not link.
 add_library(kestro_platform STATIC
   windows/ansi.cc
   windows/clock.cc
@@ -21,6 +22,7 @@ add_library(kestro_platform STATIC
   windows/profile.cc
   windows/registry.cc
   windows/resolve.cc
+  windows/resources/resources.cc
   windows/services.cc
   windows/shell.cc
   windows/shell_folders.cc
@@ -45,3 +47,23 @@ kestro_test(platform_tests
 add_dependencies(platform_tests KestroTriple)
 # The tests call the system too, through the layer's view of its header.
 target_include_directories(platform_tests PRIVATE windows)
+
+# The program's own resources: the shared fixtures, and a block of a megabyte with every byte
+# value, made once in the build tree.
+set(KESTRO_LARGE_RESOURCE "${CMAKE_CURRENT_BINARY_DIR}/large_resource.bin")
+add_custom_command(OUTPUT "${KESTRO_LARGE_RESOURCE}"
+  COMMAND sh -c "head -c 1100000 /dev/urandom > \"$1\"" sh "${KESTRO_LARGE_RESOURCE}"
+  COMMENT "A megabyte of random bytes for the resources' test" VERBATIM)
+add_custom_target(platform_large_resource DEPENDS "${KESTRO_LARGE_RESOURCE}")
+kestro_test(platform_resources_tests SOURCES tests/resources_test.cc windows/tests/resources_test.cc
+  LIBS kestro_platform kestro_testing)
+kestro_embed_resources(platform_resources_tests RESOURCES
+  XML 132 tests/resources/skin.xml
+  ZIP 137 tests/resources/binary.bin
+  PNG 137 tests/resources/empty.txt
+  DLL 131 "${KESTRO_LARGE_RESOURCE}")
+add_dependencies(platform_resources_tests platform_large_resource)
+# Under Wine the build host's files are on drive Z:.
+target_compile_definitions(platform_resources_tests PRIVATE
+  KESTRO_RESOURCE_FIXTURES="Z:${CMAKE_CURRENT_SOURCE_DIR}/tests/resources"
+  KESTRO_LARGE_RESOURCE="Z:${KESTRO_LARGE_RESOURCE}")
