@@ -56,9 +56,10 @@ add_subdirectory(client/core)
 add_subdirectory(client/catalogue)
 add_subdirectory(uninstall)
 add_subdirectory(upgrader)
+add_subdirectory(platform/programs/certmgr)
 
 message(STATUS "Windows build: facilities not built for Windows yet: ${KESTRO_MISSING_FACILITIES}")
-message(STATUS "Windows build: KestroTriple.dll, Scribe.dll and the host-neutral "
+message(STATUS "Windows build: KestroTriple.dll, Scribe.dll, certmgr.exe and the host-neutral "
                "libraries (common, service, client core and catalogue, the uninstaller's and the "
                "updater's cores) with their tests; not built for Windows yet: Dialnet.dll, the "
                "programs, the windows framework, the installer's core (its archive reading) and "
