@@ -1,9 +1,9 @@
 # The Windows implementation of the layer: thin passes to the Win32 API. The facilities built
 # so far are those the cipher, the log writer and the settings file need, and the registry,
-# processes, the console, host-name lookup, ICMP echo, the service manager, the restart and
-# the shell (pages, special folders, shortcuts) and the program's own resources; the rest of the
-# layer (elevation, inet, iphelper, ras, route_claims, signature, windows) is not built for
-# Windows yet, so a module that needs one does not link.
+# processes, the console, host-name lookup, ICMP echo, the service manager, the restart, the
+# shell (pages, special folders, shortcuts), HTTP (inet/inet.cmake) and the program's own
+# resources; the rest of the layer (elevation, iphelper, ras, route_claims, signature,
+# windows) is not built for Windows yet, so a module that needs one does not link.
 add_library(kestro_platform STATIC
   windows/ansi.cc
   windows/clock.cc
@@ -47,6 +47,9 @@ kestro_test(platform_tests
 add_dependencies(platform_tests KestroTriple)
 # The tests call the system too, through the layer's view of its header.
 target_include_directories(platform_tests PRIVATE windows)
+
+# HTTP requests.
+include(windows/inet/inet.cmake)
 
 # The program's own resources: the shared fixtures, and a block of a megabyte with every byte
 # value, made once in the build tree.
