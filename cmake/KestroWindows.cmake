@@ -58,9 +58,12 @@ add_subdirectory(uninstall)
 add_subdirectory(upgrader)
 add_subdirectory(platform/programs/certmgr)
 
+# The installer's logic that needs no window: the archive reader, extraction, the install
+# folder's rules, the installation steps.
+add_subdirectory(setup)
+
 message(STATUS "Windows build: facilities not built for Windows yet: ${KESTRO_MISSING_FACILITIES}")
 message(STATUS "Windows build: KestroTriple.dll, Scribe.dll, certmgr.exe and the host-neutral "
                "libraries (common, service, client core and catalogue, the uninstaller's and the "
-               "updater's cores) with their tests; not built for Windows yet: Dialnet.dll, the "
-               "programs, the windows framework, the installer's core (its archive reading) and "
-               "the facilities above (README.md, Windows)")
+               "updater's cores, the installer's core) with their tests; not built for Windows yet: "
+               "Dialnet.dll, the programs, the windows framework and the facilities above (README.md, Windows)")

@@ -98,6 +98,11 @@ class Extraction {
     if (!file.Ok()) return ExtractStatus::FileUnwritable;
     ExtractStatus status = Copy(data, file);
     if (status != ExtractStatus::Done) return status;
+    // Windows refuses to put a file in the place of a read-only one; the new file is writable.
+    std::uint32_t attributes = platform::fs::GetAttributes(path);
+    if (attributes != platform::fs::kInvalidAttributes && (attributes & platform::fs::kAttributeReadOnly) != 0) {
+      platform::fs::SetAttributes(path, attributes & ~platform::fs::kAttributeReadOnly);
+    }
     return file.Commit(ModificationTime(entry), IsRunnable(entry)) ? ExtractStatus::Done
                                                                    : ExtractStatus::FileUnwritable;
   }
