@@ -44,9 +44,8 @@ foreach(header IN LISTS kestro_facility_headers)
 endforeach()
 
 # The reference service (testing/service) is a program of the build host: Debian's cpp-httplib
-# is compiled for it alone, and Wine starts a host program without pipes or an exit to wait
-# for. So the tests against it run on Linux; the HTTP facility's own tests under Wine answer
-# from a server of their own on loopback.
+# is compiled for it alone. The tests under Wine start the Linux build's kestro-service as a
+# host program (testing/windows/service_process.cc); without that build they are left out.
 
 # Says once, at configure time, what of a module waits for which facility or test service.
 function(kestro_not_on_windows_yet what reason)
