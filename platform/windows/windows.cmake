@@ -1,9 +1,10 @@
 # The Windows implementation of the layer: thin passes to the Win32 API. The facilities built
 # so far are those the cipher, the log writer and the settings file need, and the registry,
 # processes, the console, host-name lookup, ICMP echo, the service manager, the restart, the
-# shell (pages, special folders, shortcuts) and HTTP (inet/inet.cmake); the rest of the layer
-# (elevation, iphelper, ras, resources, route_claims, signature, windows) is not built for
-# Windows yet, so a module that needs one does not link.
+# shell (pages, special folders, shortcuts), HTTP (inet/inet.cmake) and the publisher's
+# signatures (signature/signature.cmake); the rest of the layer (elevation, iphelper, ras,
+# resources, route_claims, windows) is not built for Windows yet, so a module that needs one
+# does not link.
 add_library(kestro_platform STATIC
   windows/ansi.cc
   windows/clock.cc
@@ -49,3 +50,6 @@ target_include_directories(platform_tests PRIVATE windows)
 
 # HTTP requests.
 include(windows/inet/inet.cmake)
+
+# Signatures of the publisher.
+include(windows/signature/signature.cmake)
