@@ -2,9 +2,9 @@
 # so far are those the cipher, the log writer and the settings file need, and the registry,
 # processes, the console, host-name lookup, ICMP echo, the service manager, the restart, the
 # shell (pages, special folders, shortcuts), HTTP (inet/inet.cmake) and the publisher's
-# signatures (signature/signature.cmake); the rest of the layer (elevation, iphelper, ras,
-# resources, route_claims, windows) is not built for Windows yet, so a module that needs one
-# does not link.
+# signatures (signature/signature.cmake) and administrator rights; the rest of the layer
+# (iphelper, ras, resources, route_claims, windows) is not built for Windows yet, so a module
+# that needs one does not link.
 add_library(kestro_platform STATIC
   windows/ansi.cc
   windows/clock.cc
@@ -53,3 +53,15 @@ include(windows/inet/inet.cmake)
 
 # Signatures of the publisher.
 include(windows/signature/signature.cmake)
+
+# Administrator rights: the token's elevation and the start through the consent prompt; the
+# tests' companion program carries the administrator manifest.
+target_sources(kestro_platform PRIVATE windows/elevation.cc)
+target_link_libraries(kestro_platform PRIVATE advapi32)
+add_executable(elevation_helper windows/tests/elevation_helper.cc)
+target_link_libraries(elevation_helper PRIVATE kestro_platform)
+set_target_properties(elevation_helper PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${KESTRO_TEST_DIR}")
+kestro_admin_manifest(elevation_helper)
+kestro_test(elevation_tests SOURCES windows/tests/elevation_test.cc LIBS kestro_platform kestro_testing)
+target_include_directories(elevation_tests PRIVATE windows)
+add_dependencies(elevation_tests elevation_helper)
