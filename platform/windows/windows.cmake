@@ -2,9 +2,9 @@
 # so far are those the cipher, the log writer and the settings file need, and the registry,
 # processes, the console, host-name lookup, ICMP echo, the service manager, the restart, the
 # shell (pages, special folders, shortcuts), HTTP (inet/inet.cmake) and the publisher's
-# signatures (signature/signature.cmake) and administrator rights; the rest of the layer
-# (iphelper, ras, resources, route_claims, windows) is not built for Windows yet, so a module
-# that needs one does not link.
+# signatures (signature/signature.cmake), administrator rights and windows found by their
+# titles; the rest of the layer (iphelper, ras, resources, route_claims) is not built for
+# Windows yet, so a module that needs one does not link.
 add_library(kestro_platform STATIC
   windows/ansi.cc
   windows/clock.cc
@@ -65,3 +65,13 @@ kestro_admin_manifest(elevation_helper)
 kestro_test(elevation_tests SOURCES windows/tests/elevation_test.cc LIBS kestro_platform kestro_testing)
 target_include_directories(elevation_tests PRIVATE windows)
 add_dependencies(elevation_tests elevation_helper)
+
+# Windows found by their titles across processes; the tests' other process owns a real one.
+target_sources(kestro_platform PRIVATE windows/windows.cc)
+target_link_libraries(kestro_platform PRIVATE user32)
+add_executable(window_owner windows/tests/window_owner.cc)
+target_include_directories(window_owner PRIVATE windows)
+set_target_properties(window_owner PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${KESTRO_TEST_DIR}")
+kestro_test(windows_tests SOURCES windows/tests/windows_test.cc LIBS kestro_platform)
+target_include_directories(windows_tests PRIVATE windows)
+add_dependencies(windows_tests window_owner)
