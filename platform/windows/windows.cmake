@@ -7,6 +7,7 @@
 # Windows yet, so a module that needs one does not link.
 add_library(kestro_platform STATIC
   windows/ansi.cc
+  windows/browser_user.cc
   windows/clock.cc
   windows/console.cc
   windows/drives.cc
@@ -32,7 +33,7 @@ add_library(kestro_platform STATIC
   portable/sync.cc
   portable/time_scale.cc)
 target_include_directories(kestro_platform PRIVATE windows portable)
-target_link_libraries(kestro_platform PUBLIC kestro_platform_headers PRIVATE ole32 shell32 uuid ws2_32)
+target_link_libraries(kestro_platform PUBLIC kestro_platform_headers PRIVATE ole32 oleaut32 shell32 uuid ws2_32)
 # Host code: its literals are for the host (see linux/linux.cmake).
 target_compile_options(kestro_platform PRIVATE -fexec-charset=UTF-8)
 
@@ -59,10 +60,12 @@ include(windows/signature/signature.cmake)
 target_sources(kestro_platform PRIVATE windows/elevation.cc)
 target_link_libraries(kestro_platform PRIVATE advapi32)
 add_executable(elevation_helper windows/tests/elevation_helper.cc)
+target_include_directories(elevation_helper PRIVATE windows)
 target_link_libraries(elevation_helper PRIVATE kestro_platform)
 set_target_properties(elevation_helper PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${KESTRO_TEST_DIR}")
 kestro_admin_manifest(elevation_helper)
-kestro_test(elevation_tests SOURCES windows/tests/elevation_test.cc LIBS kestro_platform kestro_testing)
+kestro_test(elevation_tests SOURCES windows/tests/elevation_test.cc windows/tests/browser_user_test.cc
+  LIBS kestro_platform kestro_testing)
 target_include_directories(elevation_tests PRIVATE windows)
 add_dependencies(elevation_tests elevation_helper)
 
