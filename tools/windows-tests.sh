@@ -16,6 +16,14 @@ cmake --build "$build"
 # of the build's own, ANSI code page 936, no debugger waiting on a crash.
 export WINEPREFIX="$build/wine-prefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES=winedbg.exe=d
 export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 WINEPATH="Z:$build/Kestro"
+# Wine makes windows only on an X server: the run has an Xvfb of its own (the tests that
+# create windows skip without one), so no test window reaches the user's display.
+display_file="$(mktemp)"
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$display_file" >/dev/null 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [[ -s "$display_file" ]] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$display_file")"
+rm -f "$display_file"
 # One wineserver for the whole run, so each test program starts at once (the server needs
 # its prefix, which wineboot makes). Booting here, with no pipe of ctest's open, keeps the
 # services Wine starts from holding one: ctest would wait on it for ever.
@@ -24,7 +32,7 @@ if [[ ! -d "$WINEPREFIX" ]]; then
   wineserver -w  # the server that made it goes; the run's own comes next
 fi
 wineserver -p
-trap 'wineserver -k || true' EXIT
+trap 'wineserver -k || true; kill "$xvfb_pid" 2>/dev/null || true' EXIT
 wineboot </dev/null >/dev/null 2>&1
 
 ctest --test-dir "$build" --output-on-failure --timeout 600

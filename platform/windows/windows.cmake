@@ -1,11 +1,13 @@
 # The Windows implementation of the layer: thin passes to the Win32 API. The facilities built
 # so far are those the cipher, the log writer and the settings file need, and the registry,
 # processes, the console, host-name lookup, ICMP echo, the service manager, the restart, the
-# shell (pages, special folders, shortcuts), HTTP (inet/inet.cmake) and the program's own
-# resources; the rest of the layer (elevation, iphelper, ras, route_claims, signature,
-# windows) is not built for Windows yet, so a module that needs one does not link.
+# shell (pages, special folders, shortcuts), HTTP (inet/inet.cmake), the program's own
+# resources, the publisher's signatures (signature/signature.cmake), administrator rights and
+# windows found by their titles; the rest of the layer (iphelper, ras, route_claims) is not
+# built for Windows yet, so a module that needs one does not link.
 add_library(kestro_platform STATIC
   windows/ansi.cc
+  windows/browser_user.cc
   windows/clock.cc
   windows/console.cc
   windows/drives.cc
@@ -32,7 +34,7 @@ add_library(kestro_platform STATIC
   portable/sync.cc
   portable/time_scale.cc)
 target_include_directories(kestro_platform PRIVATE windows portable)
-target_link_libraries(kestro_platform PUBLIC kestro_platform_headers PRIVATE ole32 shell32 uuid ws2_32)
+target_link_libraries(kestro_platform PUBLIC kestro_platform_headers PRIVATE ole32 oleaut32 shell32 uuid ws2_32)
 # Host code: its literals are for the host (see linux/linux.cmake).
 target_compile_options(kestro_platform PRIVATE -fexec-charset=UTF-8)
 
@@ -70,3 +72,30 @@ add_dependencies(platform_resources_tests platform_large_resource)
 target_compile_definitions(platform_resources_tests PRIVATE
   KESTRO_RESOURCE_FIXTURES="Z:${CMAKE_CURRENT_SOURCE_DIR}/tests/resources"
   KESTRO_LARGE_RESOURCE="Z:${KESTRO_LARGE_RESOURCE}")
+
+# Signatures of the publisher.
+include(windows/signature/signature.cmake)
+
+# Administrator rights: the token's elevation and the start through the consent prompt; the
+# tests' companion program carries the administrator manifest.
+target_sources(kestro_platform PRIVATE windows/elevation.cc)
+target_link_libraries(kestro_platform PRIVATE advapi32)
+add_executable(elevation_helper windows/tests/elevation_helper.cc)
+target_include_directories(elevation_helper PRIVATE windows)
+target_link_libraries(elevation_helper PRIVATE kestro_platform)
+set_target_properties(elevation_helper PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${KESTRO_TEST_DIR}")
+kestro_admin_manifest(elevation_helper)
+kestro_test(elevation_tests SOURCES windows/tests/elevation_test.cc windows/tests/browser_user_test.cc
+  LIBS kestro_platform kestro_testing)
+target_include_directories(elevation_tests PRIVATE windows)
+add_dependencies(elevation_tests elevation_helper)
+
+# Windows found by their titles across processes; the tests' other process owns a real one.
+target_sources(kestro_platform PRIVATE windows/windows.cc)
+target_link_libraries(kestro_platform PRIVATE user32)
+add_executable(window_owner windows/tests/window_owner.cc)
+target_include_directories(window_owner PRIVATE windows)
+set_target_properties(window_owner PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${KESTRO_TEST_DIR}")
+kestro_test(windows_tests SOURCES windows/tests/windows_test.cc LIBS kestro_platform)
+target_include_directories(windows_tests PRIVATE windows)
+add_dependencies(windows_tests window_owner)
