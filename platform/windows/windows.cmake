@@ -54,3 +54,5 @@ kestro_test(platform_tests
 add_dependencies(platform_tests KestroTriple)
 # The tests call the system too, through the layer's view of its header.
 target_include_directories(platform_tests PRIVATE windows)
+
+include(windows/iphelper/iphelper.cmake)
