@@ -6,7 +6,7 @@
 namespace iphelper_testing {
 
 DoubleMachine::DoubleMachine()
-    : table_(iphlpapi_double::kTableVariable, folder_.File("machine.txt")),
+    : table_(iphlpapi_double::kTableVariable, MachineFile()),
       runtime_("KESTRO_RUNTIME_DIR", folder_.File("run")) {
   iphlpapi_double::Machine machine;
   MIB_IPFORWARDROW subnet = iphlpapi_double::Row("198.18.0.0", "255.255.255.0", kEthernetAddress, kEthernetIndex, 25,
@@ -23,7 +23,7 @@ DoubleMachine::DoubleMachine()
 }
 
 iphlpapi_double::Machine DoubleMachine::Read() const {
-  std::ifstream file(folder_.File("machine.txt"), std::ios::binary);
+  std::ifstream file(MachineFile(), std::ios::binary);
   std::ostringstream text;
   text << file.rdbuf();
   auto machine = iphlpapi_double::Parse(text.str());
@@ -32,7 +32,7 @@ iphlpapi_double::Machine DoubleMachine::Read() const {
 }
 
 void DoubleMachine::Write(const iphlpapi_double::Machine& machine) const {
-  std::ofstream(folder_.File("machine.txt"), std::ios::binary) << iphlpapi_double::Format(machine);
+  std::ofstream(MachineFile(), std::ios::binary) << iphlpapi_double::Format(machine);
 }
 
 platform::iphelper::ForwardRow TunnelRoute(const char* destination, const char* mask) {

@@ -33,6 +33,7 @@ class DoubleMachine : public ::testing::Test {
   void Write(const iphlpapi_double::Machine& machine) const;
 
   std::string RecordsFolder() const { return folder_.File("run") + "\\routes"; }
+  std::string MachineFile() const { return folder_.File("machine.txt"); }
 
   static platform::iphelper::IpHelper& ip() { return platform::iphelper::HostIpHelper(); }
 

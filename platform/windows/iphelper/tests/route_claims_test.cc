@@ -184,4 +184,19 @@ TEST_F(ClaimsAlone, AClaimOfALiveAttemptKeepsARouteThatAStoppedOneAlsoNamed) {
   EXPECT_EQ(Destinations(), std::set<std::string>{});
 }
 
+TEST_F(ClaimsAlone, ATableThatCannotBeReadKeepsEveryRecord) {
+  const ForwardRow route = TunnelRoute("198.18.120.0");
+  ClaimAndAdd(route, kStoppedAttempt);
+  const auto machine = Read();
+  {
+    std::ofstream broken(MachineFile(), std::ios::binary);
+    broken << "route that does not read\n";
+  }
+  EXPECT_EQ(Sweep({}), 0);
+  EXPECT_EQ(OwnRecord(), route_claims::ClaimText(route, kStoppedAttempt)) << "its route may still be there";
+  Write(machine);
+  EXPECT_EQ(Sweep({}), 1);
+  EXPECT_EQ(OwnRecord(), "(none)");
+}
+
 }  // namespace
