@@ -29,3 +29,6 @@ if(EXISTS "${KESTRO_HOST_SERVICE}")
     KESTRO_SERVICE_PATH="${KESTRO_HOST_SERVICE}"
     KESTRO_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/testing/fixtures")
 endif()
+
+# The IP Helper double for tests of route changes, which Wine accepts and forgets.
+include(windows/iphlpapi_double/iphlpapi_double.cmake)
