@@ -1,8 +1,8 @@
 # The Windows implementation of the layer: thin passes to the Win32 API. The facilities built
 # so far are those the cipher, the log writer and the settings file need, and the registry,
-# processes, the console, host-name lookup, ICMP echo, the service manager, the restart and
-# the shell (pages, special folders, shortcuts); the rest of the layer (elevation, inet,
-# iphelper, ras, resources, route_claims, signature, windows) is not built for Windows yet, so a module that needs one does not link.
+# processes, the console, host-name lookup, ICMP echo, the service manager, the restart,
+# the shell (pages, special folders, shortcuts) and dial-up networking; the rest of the layer (elevation, inet,
+# iphelper, resources, route_claims, signature, windows) is not built for Windows yet, so a module that needs one does not link.
 add_library(kestro_platform STATIC
   windows/ansi.cc
   windows/clock.cc
@@ -33,6 +33,7 @@ target_include_directories(kestro_platform PRIVATE windows portable)
 target_link_libraries(kestro_platform PUBLIC kestro_platform_headers PRIVATE ole32 shell32 uuid ws2_32)
 # Host code: its literals are for the host (see linux/linux.cmake).
 target_compile_options(kestro_platform PRIVATE -fexec-charset=UTF-8)
+include(windows/ras/ras.cmake)
 
 kestro_test(platform_tests
   SOURCES tests/ansi_test.cc tests/clock_test.cc tests/command_line_test.cc tests/sync_test.cc tests/fs_files_test.cc
@@ -45,3 +46,9 @@ kestro_test(platform_tests
 add_dependencies(platform_tests KestroTriple)
 # The tests call the system too, through the layer's view of its header.
 target_include_directories(platform_tests PRIVATE windows)
+
+# The stand-ins of the outside programs that Windows lacks, with their input-line reader
+# (whose fuzz target is the Linux build's).
+add_library(kestro_stand_in STATIC programs/common/input_line.cc)
+target_include_directories(kestro_stand_in PUBLIC programs/common)
+add_subdirectory(programs/cmdIKE)

@@ -8,3 +8,6 @@ target_include_directories(kestro_testing PUBLIC include)
 kestro_test(version_resources_tests SOURCES windows/tests/version_resources_test.cc LIBS version)
 target_compile_definitions(version_resources_tests PRIVATE KESTRO_PUBLISHER="${KESTRO_PUBLISHER}")
 add_dependencies(version_resources_tests KestroTriple Scribe)
+
+# The dial-up service's test double and what tests that dial share.
+add_subdirectory(windows/ras_double)
