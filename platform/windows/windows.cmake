@@ -1,8 +1,9 @@
 # The Windows implementation of the layer: thin passes to the Win32 API. The facilities built
 # so far are those the cipher, the log writer and the settings file need, and the registry,
 # processes, the console, host-name lookup, ICMP echo, the service manager, the restart,
-# the shell (pages, special folders, shortcuts) and dial-up networking; the rest of the layer (elevation, inet,
-# iphelper, resources, route_claims, signature, windows) is not built for Windows yet, so a module that needs one does not link.
+# the shell (pages, special folders, shortcuts), IP Helper, the route claims and dial-up
+# networking; the rest of the layer (elevation, inet, resources, signature, windows) is not
+# built for Windows yet, so a module that needs one does not link.
 add_library(kestro_platform STATIC
   windows/ansi.cc
   windows/clock.cc
@@ -14,6 +15,11 @@ add_library(kestro_platform STATIC
   windows/fs.cc
   windows/fs_folders.cc
   windows/icmp/icmp.cc
+  windows/iphelper/adapters.cc
+  windows/iphelper/dotted.cc
+  windows/iphelper/forward_table.cc
+  windows/iphelper/iphelper.cc
+  windows/iphelper/route_changes.cc
   windows/library.cc
   windows/places.cc
   windows/power.cc
@@ -21,16 +27,19 @@ add_library(kestro_platform STATIC
   windows/profile.cc
   windows/registry.cc
   windows/resolve.cc
+  windows/route_claims.cc
   windows/services.cc
   windows/shell.cc
   windows/shell_folders.cc
   windows/shortcuts.cc
   portable/process_command_line.cc
+  portable/ethernet_configuration.cc
   portable/profile_rules.cc
+  portable/route_claims.cc
   portable/sync.cc
   portable/time_scale.cc)
 target_include_directories(kestro_platform PRIVATE windows portable)
-target_link_libraries(kestro_platform PUBLIC kestro_platform_headers PRIVATE ole32 shell32 uuid ws2_32)
+target_link_libraries(kestro_platform PUBLIC kestro_platform_headers PRIVATE iphlpapi ole32 shell32 uuid ws2_32)
 # Host code: its literals are for the host (see linux/linux.cmake).
 target_compile_options(kestro_platform PRIVATE -fexec-charset=UTF-8)
 include(windows/ras/ras.cmake)

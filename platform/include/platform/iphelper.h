@@ -11,6 +11,10 @@
 #include <string>
 #include <vector>
 
+// kOwnRouteProtocol, the number the engine adds its routes with, and kOwnRouteProtocolMarks,
+// whether the host's table tells the engine's routes by it: per host.
+#include "platform/own_routes.h"
+
 namespace platform::iphelper {
 
 inline constexpr long kSuccess = 0;
@@ -21,10 +25,6 @@ inline constexpr std::uint32_t kRouteTypeDirect = 3;
 inline constexpr std::uint32_t kRouteTypeIndirect = 4;
 inline constexpr std::uint32_t kProtocolLocal = 2;     // made by the system itself
 inline constexpr std::uint32_t kProtocolNetMgmt = 3;   // added by a program
-// The engine's own routes: the routing-protocol number the host's table marks them with,
-// so that they can be told from every other route after a crash (platform/route_claims.h)
-// and by the repair tools. A row read with it is one of ours; a row added with it is marked.
-inline constexpr std::uint32_t kOwnRouteProtocol = 75;
 inline constexpr std::uint32_t kMetricUnused = 0xFFFFFFFF;
 
 // One row of the forward table.
