@@ -6,6 +6,7 @@
 
 #include "platform/ras.h"
 #include "testing/files.h"
+#include "testing/program_run.h"
 #include "testing/scoped_environment.h"
 #include "testing/scripted_dialer.h"
 #include "testing/temp_dir.h"
@@ -18,34 +19,6 @@ namespace fs = std::filesystem;
 
 constexpr const char* kServer = "198.18.1.3";
 constexpr const char* kOutputFile = "C:\\3.txt";
-
-// Runs the program with `input` on its standard input and waits for its exit status.
-DWORD RunProgram(const fs::path& program, const std::string& arguments, const std::string& input) {
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  HANDLE readEnd = nullptr, writeEnd = nullptr;
-  if (!::CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return 0xFFFFFFFF;
-  ::SetHandleInformation(writeEnd, HANDLE_FLAG_INHERIT, 0);
-  STARTUPINFOA startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = readEnd;
-  startup.hStdOutput = ::GetStdHandle(STD_OUTPUT_HANDLE);
-  startup.hStdError = ::GetStdHandle(STD_ERROR_HANDLE);
-  PROCESS_INFORMATION started{};
-  std::string commandLine = "\"" + program.string() + "\" " + arguments;
-  const bool ran = ::CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr,
-                                    &startup, &started);
-  ::CloseHandle(readEnd);
-  DWORD written = 0;
-  if (ran) ::WriteFile(writeEnd, input.data(), static_cast<DWORD>(input.size()), &written, nullptr);
-  ::CloseHandle(writeEnd);
-  if (!ran) return 0xFFFFFFFF;
-  DWORD status = 0xFFFFFFFF;
-  if (::WaitForSingleObject(started.hProcess, 120000) == WAIT_OBJECT_0) ::GetExitCodeProcess(started.hProcess, &status);
-  ::CloseHandle(started.hProcess);
-  ::CloseHandle(started.hThread);
-  return status;
-}
 
 class CmdIkeTest : public ::testing::Test {
  protected:
@@ -64,9 +37,9 @@ class CmdIkeTest : public ::testing::Test {
     ::DeleteFileA(kOutputFile);
   }
 
-  DWORD RunCmdIke(const std::string& script) {
+  long RunCmdIke(const std::string& script) {
     testing_support::WriteDialScript(scripts_.path(), kServer, script);
-    return RunProgram(programs_.path() / "cmdIKE.exe", "Kestro player", "Pa55 word\r\n");
+    return testing_support::RunWithInput(programs_.path() / "cmdIKE.exe", "Kestro player", "Pa55 word\r\n");
   }
 
   testing_support::TempDir programs_, scripts_;
@@ -74,7 +47,7 @@ class CmdIkeTest : public ::testing::Test {
 };
 
 TEST_F(CmdIkeTest, AConnectionOutlivesCmdIkeAndItsOutputEndsWithTheEntryAndAFullStop) {
-  EXPECT_EQ(RunCmdIke("expect-password Pa55 word\n" + testing_support::ConnectScript("WAN", "198.18.9.2")), 0u);
+  EXPECT_EQ(RunCmdIke("expect-password Pa55 word\n" + testing_support::ConnectScript("WAN", "198.18.9.2")), 0);
   const std::string output = testing_support::ReadFileBytes(kOutputFile);
   EXPECT_NE(output.find("已连接 Kestro。\r\n"), std::string::npos) << output;
   auto active = ras::ActiveConnections();
@@ -87,7 +60,7 @@ TEST_F(CmdIkeTest, AConnectionOutlivesCmdIkeAndItsOutputEndsWithTheEntryAndAFull
 }
 
 TEST_F(CmdIkeTest, AFailureEndsWithTheErrorNumberAndAFullStopAndLeavesNoConnection) {
-  EXPECT_EQ(RunCmdIke("state 0 10\nerror 809 10\n"), 809u & 0xFF);
+  EXPECT_EQ(RunCmdIke("state 0 10\nerror 809 10\n"), 809 & 0xFF);
   const std::string output = testing_support::ReadFileBytes(kOutputFile);
   EXPECT_NE(output.find("连接失败，错误 809。\r\n"), std::string::npos) << output;
   EXPECT_TRUE(ras::ActiveConnections().empty());
