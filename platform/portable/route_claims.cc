@@ -127,8 +127,8 @@ int SweepMarked(iphelper::IpHelper& ip, const std::function<bool(std::uint64_t)>
 }
 
 // Where only the records tell ours: a route goes only when a released claim names it and no
-// live one does; a claim is dropped once its route is gone from the table, and kept while it
-// is there (a delete that failed is tried again at the next sweep). The records are read
+// live one does. A released claim is dropped once its route is gone from the table or is a
+// live claim's; it stays only where its delete failed, to be tried again at the next sweep. The records are read
 // before the table: a process found ended adds nothing more, so a route it added before it
 // ended is in the table read after.
 int SweepClaimed(iphelper::IpHelper& ip, const std::function<bool(std::uint64_t)>& attemptLive) {
@@ -137,21 +137,21 @@ int SweepClaimed(iphelper::IpHelper& ip, const std::function<bool(std::uint64_t)
   const Claims claims = Sort(records, attemptLive);
   std::vector<ForwardRow> rows;
   if (ip.GetForwardTable(rows) != iphelper::kSuccess) return 0;
-  std::set<RouteKey> present;
+  std::set<RouteKey> undeleted;
   int deleted = 0;
   for (const ForwardRow& row : rows) {
     const RouteKey key = KeyOf(row);
-    if (claims.released.count(key) != 0 && claims.held.count(key) == 0 &&
-        ip.DeleteForwardEntry(row) == iphelper::kSuccess) {
+    if (claims.released.count(key) == 0 || claims.held.count(key) != 0) continue;
+    if (ip.DeleteForwardEntry(row) == iphelper::kSuccess) {
       ++deleted;
-      continue;
+    } else {
+      undeleted.insert(key);
     }
-    present.insert(key);
   }
   for (const Record& record : records) {
     if (!record.own && !record.ended) continue;
     KeepOnly(record, [&](const ClaimLine& claim) {
-      return Holds(record, claim, attemptLive) || present.count(claim.route) != 0;
+      return Holds(record, claim, attemptLive) || undeleted.count(claim.route) != 0;
     });
   }
   return deleted;

@@ -56,6 +56,8 @@ add_dependencies(platform_tests KestroTriple)
 # The tests call the system too, through the layer's view of its header.
 target_include_directories(platform_tests PRIVATE windows)
 
+include(windows/iphelper/iphelper.cmake)
+
 # The stand-ins of the outside programs that Windows lacks, with their input-line reader
 # (whose fuzz target is the Linux build's).
 add_library(kestro_stand_in STATIC programs/common/input_line.cc)

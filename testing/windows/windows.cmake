@@ -14,3 +14,6 @@ add_dependencies(version_resources_tests KestroTriple Scribe Dialnet)
 # table.
 add_subdirectory(windows/ras_double)
 add_subdirectory(fake_iphelper)
+
+# The IP Helper double for tests of route changes, which Wine accepts and forgets.
+include(windows/iphlpapi_double/iphlpapi_double.cmake)
