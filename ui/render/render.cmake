@@ -23,6 +23,9 @@ kestro_test(ui_render_tests
 # test support ("tests/support/...").
 target_include_directories(ui_render_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/..)
 
+# Full frames of the panel and the drawer as plain figures, on every host (ui/<host>.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/bench/bench.cmake)
+
 # Frames of the panel and the drawer, the skin's build time, and an idle window's CPU cost.
 if(KESTRO_BENCHMARKS)
   find_package(benchmark REQUIRED)

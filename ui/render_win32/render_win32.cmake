@@ -21,3 +21,5 @@ kestro_test(ui_render_tests
           ${CMAKE_CURRENT_LIST_DIR}/../render/tests/text_test.cc
   LIBS kestro_ui_render kestro_testing)
 target_include_directories(ui_render_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../render ${CMAKE_CURRENT_LIST_DIR}/..)
+
+include(${CMAKE_CURRENT_LIST_DIR}/../render/bench/bench.cmake)
