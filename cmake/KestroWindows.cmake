@@ -1,5 +1,5 @@
 # The Windows build: the modules that build for Windows so far, with GoogleTest cross-built
-# from Debian's sources. The rest of the system (windows, programs) is not built for Windows
+# from Debian's sources. The rest of the system (programs) is not built for Windows
 # yet; the build says so.
 
 # GoogleTest is built as its own project wants, without the warnings and the GBK execution
@@ -55,6 +55,7 @@ endfunction()
 add_subdirectory(common)
 add_subdirectory(triple)
 add_subdirectory(scribe)
+add_subdirectory(ui)
 add_subdirectory(engine)
 add_subdirectory(service)
 add_subdirectory(client/core)
@@ -69,6 +70,6 @@ add_subdirectory(setup)
 
 message(STATUS "Windows build: facilities not built for Windows yet: ${KESTRO_MISSING_FACILITIES}")
 message(STATUS "Windows build: KestroTriple.dll, Scribe.dll, Dialnet.dll, certmgr.exe, cmdIKE.exe and "
-               "the host-neutral libraries (common, service, client core and catalogue, the uninstaller's "
+               "the windows framework with its renderer, the host-neutral libraries (common, service, client core and catalogue, the uninstaller's "
                "and the updater's cores, the installer's core) with their tests; not built for Windows "
-               "yet: the programs and the windows framework (README.md, Windows)")
+               "yet: the programs (README.md, Windows)")

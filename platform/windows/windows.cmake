@@ -34,12 +34,14 @@ add_library(kestro_platform STATIC
   windows/shell.cc
   windows/shell_folders.cc
   windows/shortcuts.cc
+  windows/windows.cc
   portable/process_command_line.cc
   portable/ethernet_configuration.cc
   portable/profile_rules.cc
   portable/route_claims.cc
   portable/sync.cc
-  portable/time_scale.cc)
+  portable/time_scale.cc
+  portable/window_record.cc)
 target_include_directories(kestro_platform PRIVATE windows portable)
 target_link_libraries(kestro_platform PUBLIC kestro_platform_headers PRIVATE iphlpapi ole32 oleaut32 shell32 uuid ws2_32)
 # Host code: its literals are for the host (see linux/linux.cmake).
@@ -99,7 +101,6 @@ target_include_directories(elevation_tests PRIVATE windows)
 add_dependencies(elevation_tests elevation_helper)
 
 # Windows found by their titles across processes; the tests' other process owns a real one.
-target_sources(kestro_platform PRIVATE windows/windows.cc)
 target_link_libraries(kestro_platform PRIVATE user32)
 add_executable(window_owner windows/tests/window_owner.cc)
 target_include_directories(window_owner PRIVATE windows)
