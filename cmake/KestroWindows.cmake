@@ -15,6 +15,7 @@ add_subdirectory(platform)
 add_subdirectory(common)
 add_subdirectory(triple)
 add_subdirectory(scribe)
+include(ui/win32/win32.cmake)
 
 message(STATUS "Windows build: KestroTriple.dll and Scribe.dll with their tests and the platform "
                "facilities built so far; not built for Windows yet: Dialnet.dll, the programs, "

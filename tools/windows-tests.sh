@@ -16,6 +16,13 @@ cmake --build "$build"
 # of the build's own, ANSI code page 936, no debugger waiting on a crash.
 export WINEPREFIX="$build/wine-prefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES=winedbg.exe=d
 export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 WINEPATH="Z:$build/Kestro"
+# Wine shows windows on an X server of the run's own (the windows' tests need one), never on
+# the user's display; Xvfb picks a free display number and says which.
+Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$build/xvfb.display" 2>/dev/null &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null || true' EXIT
+for _ in $(seq 100); do [[ -s "$build/xvfb.display" ]] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$build/xvfb.display")"
 # One wineserver for the whole run, so each test program starts at once (the server needs
 # its prefix, which wineboot makes). Booting here, with no pipe of ctest's open, keeps the
 # services Wine starts from holding one: ctest would wait on it for ever.
@@ -24,7 +31,7 @@ if [[ ! -d "$WINEPREFIX" ]]; then
   wineserver -w  # the server that made it goes; the run's own comes next
 fi
 wineserver -p
-trap 'wineserver -k || true' EXIT
+trap 'wineserver -k || true; kill "$xvfb" 2>/dev/null || true' EXIT
 wineboot </dev/null >/dev/null 2>&1
 
 ctest --test-dir "$build" --output-on-failure --timeout 600
