@@ -35,3 +35,11 @@ kestro_test(ui_win32_parts_tests
           ${CMAKE_CURRENT_LIST_DIR}/tests/screen.cc
   LIBS kestro_ui_win32_parts kestro_testing)
 target_include_directories(ui_win32_parts_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/.. ${CMAKE_CURRENT_LIST_DIR})
+
+if(TARGET kestro_ui_win32)
+  kestro_test(ui_win32_tests
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/window_test.cc
+            ${CMAKE_CURRENT_LIST_DIR}/tests/screen.cc
+    LIBS kestro_ui_win32 kestro_testing)
+  target_include_directories(ui_win32_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/.. ${CMAKE_CURRENT_LIST_DIR})
+endif()
