@@ -311,6 +311,9 @@ void OnButton(Shared& s, UINT message, LPARAM lParam) {
       }
       if (!s.popup && GetCapture() == s.hwnd) ReleaseCapture();
       s.Post(msg::kLButtonUp, 0, lParam);
+      // Released outside, the pointer has left without a leave report (the capture held it):
+      // the next entry asks for one again.
+      if (!Inside(s, point)) s.tracking = false;
       return;
     case WM_RBUTTONDOWN:
       if (!PressedOutsidePopup(s, lParam)) s.Post(msg::kRButtonDown, 0, lParam);

@@ -18,6 +18,20 @@ std::uint32_t ScreenPixel(ui::Point at) {
   return (GetRValue(pixel) << 16) | (GetGValue(pixel) << 8) | GetBValue(pixel);
 }
 
+bool Xdotool(const std::string& arguments) {
+  // Wine starts a host program named by its host path as it is.
+  std::string command = "/usr/bin/xdotool " + arguments;
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+    return false;
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return true;
+}
+
 bool PumpUntil(const std::function<bool()>& done, int milliseconds) {
   const ULONGLONG start = GetTickCount64();
   for (;;) {

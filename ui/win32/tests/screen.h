@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "ui/geometry.h"
 
@@ -15,6 +16,10 @@ inline constexpr const char* kNoDisplay = "no X display for Wine (DISPLAY unset)
 
 // The screen's pixel at `at` as 0xRRGGBB.
 std::uint32_t ScreenPixel(ui::Point at);
+
+// Starts the host's xdotool with `arguments` against the display; false when it cannot
+// start. Wine hands no end of a host program back, so callers wait for what it does.
+bool Xdotool(const std::string& arguments);
 
 // Dispatches the thread's messages until `done` answers true, at most `milliseconds`
 // (real time); answers `done`'s last answer.

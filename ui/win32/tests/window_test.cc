@@ -65,6 +65,10 @@ class Delegate : public ui::NativeWindowDelegate {
     }
     return characters;
   }
+  std::vector<Heard> All() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return heard_;
+  }
   void Forget() {
     std::lock_guard<std::mutex> lock(mutex_);
     heard_.clear();
@@ -245,6 +249,39 @@ TEST_F(LayeredWindowTest, ReportsTheHostsInputInTheFrameworksTerms) {
   EXPECT_EQ(key->wParam, static_cast<std::uintptr_t>(VK_BACK));
   EXPECT_EQ(delegate.Find(ui::msg::kSysCommand)->wParam, ui::syscmd::kClose) << "closing is the framework's to do";
   EXPECT_TRUE(IsWindow(hwnd));
+}
+
+std::string Moves(const Delegate& delegate) {
+  std::string moves;
+  for (const Heard& h : delegate.All()) {
+    if (h.message != ui::msg::kMouseMove) continue;
+    const ui::Point p = ui::UnpackPoint(h.lParam);
+    moves += " " + std::to_string(p.x) + "," + std::to_string(p.y);
+  }
+  return moves;
+}
+
+TEST_F(LayeredWindowTest, ThePointerOnTheXServerReachesTheWindowAsThePressedControlsInput) {
+  Delegate delegate;
+  ui::NativeWindowParams params = At({200, 150, 400, 300});
+  auto window = Make(params, delegate);
+  ASSERT_TRUE(ShowPainted(*window, delegate, true));
+  delegate.Forget();
+  ASSERT_TRUE(Xdotool("mousemove 300 200 mousedown 1 mousemove 450 350 mouseup 1 sleep 0.3 mousemove 350 250 sleep 0.3 mousemove 600 500"));
+  ASSERT_TRUE(PumpUntil([&] { return delegate.Find(ui::msg::kLButtonUp).has_value(); }))
+      << "the release never reached the window";
+  const std::optional<Heard> press = delegate.Find(ui::msg::kLButtonDown);
+  ASSERT_TRUE(press.has_value());
+  EXPECT_EQ(ui::UnpackPoint(press->lParam), (ui::Point{100, 50})) << "the press in window pixels";
+  // The press captured the pointer: the release outside still reaches the window.
+  EXPECT_EQ(ui::UnpackPoint(delegate.Find(ui::msg::kLButtonUp)->lParam), (ui::Point{250, 200}));
+  EXPECT_TRUE(PumpUntil([&] {
+    std::optional<Heard> last;
+    for (const Heard& h : delegate.All()) {
+      if (h.message == ui::msg::kMouseMove) last = h;
+    }
+    return last && ui::UnpackPoint(last->lParam) == ui::Point{400, 350};
+  })) << "after a release outside, the pointer came back and left, and that leave never reached the window as a move to where it went; it heard " << Moves(delegate);
 }
 
 TEST_F(LayeredWindowTest, OperationsFromAnotherThreadRunOnTheWindowsThread) {
