@@ -284,6 +284,29 @@ TEST_F(LayeredWindowTest, ThePointerOnTheXServerReachesTheWindowAsThePressedCont
   })) << "after a release outside, the pointer came back and left, and that leave never reached the window as a move to where it went; it heard " << Moves(delegate);
 }
 
+TEST_F(LayeredWindowTest, KeysTypedOnTheXServerComeAsKeyThenText) {
+  Delegate delegate;
+  auto window = Make(At({200, 150, 400, 300}), delegate);
+  ASSERT_TRUE(ShowPainted(*window, delegate, true));
+  // X gives a window the keyboard once it is clicked.
+  ASSERT_TRUE(Xdotool("mousemove 300 200 click 1 sleep 0.3 type a"));
+  ASSERT_TRUE(PumpUntil([&] { return !delegate.Characters().empty(); })) << "no text arrived";
+  ASSERT_TRUE(Xdotool("key BackSpace"));
+  ASSERT_TRUE(PumpUntil([&] {
+    for (const Heard& h : delegate.All()) {
+      if (h.message == ui::msg::kKeyDown && h.wParam == VK_BACK) return true;
+    }
+    return false;
+  })) << "the backspace key never arrived";
+  std::vector<std::pair<std::uint32_t, std::uintptr_t>> keyboard;
+  for (const Heard& h : delegate.All()) {
+    if (h.message == ui::msg::kKeyDown || h.message == ui::msg::kChar) keyboard.emplace_back(h.message, h.wParam);
+  }
+  const std::vector<std::pair<std::uint32_t, std::uintptr_t>> expected = {
+      {ui::msg::kKeyDown, 'A'}, {ui::msg::kChar, 'a'}, {ui::msg::kKeyDown, VK_BACK}};
+  EXPECT_EQ(keyboard, expected) << "the key before its text, and no text for backspace";
+}
+
 TEST_F(LayeredWindowTest, OperationsFromAnotherThreadRunOnTheWindowsThread) {
   Delegate delegate;
   auto window = Make(At({200, 150, 300, 250}), delegate);
