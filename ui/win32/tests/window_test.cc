@@ -307,6 +307,31 @@ TEST_F(LayeredWindowTest, KeysTypedOnTheXServerComeAsKeyThenText) {
   EXPECT_EQ(keyboard, expected) << "the key before its text, and no text for backspace";
 }
 
+TEST_F(LayeredWindowTest, APopupHearsOfAPressOutsideItAndNotOfOneInside) {
+  // The press outside lands on another window (Wine sees no press on the bare X root).
+  Delegate otherDelegate;
+  auto other = Make(At({600, 500, 800, 700}), otherDelegate);
+  ASSERT_TRUE(ShowPainted(*other, otherDelegate, true));
+  Delegate delegate;
+  ui::NativeWindowParams params = At({200, 150, 400, 300});
+  params.popup = true;
+  params.toolWindow = true;
+  auto popup = Make(params, delegate);
+  ASSERT_TRUE(ShowPainted(*popup, delegate, true));
+  delegate.Forget();
+  auto deactivated = [&] {
+    for (const Heard& h : delegate.All()) {
+      if (h.message == ui::msg::kActivate && h.wParam == 0) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(Xdotool("mousemove 300 200 click 1"));
+  ASSERT_TRUE(PumpUntil([&] { return delegate.Find(ui::msg::kLButtonUp).has_value(); }));
+  EXPECT_FALSE(deactivated()) << "a press inside the popup closed it";
+  ASSERT_TRUE(Xdotool("mousemove 700 600 click 1"));
+  EXPECT_TRUE(PumpUntil(deactivated)) << "the popup never heard of the press outside it";
+}
+
 TEST_F(LayeredWindowTest, OperationsFromAnotherThreadRunOnTheWindowsThread) {
   Delegate delegate;
   auto window = Make(At({200, 150, 300, 250}), delegate);
