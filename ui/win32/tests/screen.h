@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "ui/geometry.h"
@@ -16,6 +17,10 @@ inline constexpr const char* kNoDisplay = "no X display for Wine (DISPLAY unset)
 
 // The screen's pixel at `at` as 0xRRGGBB.
 std::uint32_t ScreenPixel(ui::Point at);
+
+// The first pixel of colour `rgb` (0xRRGGBB) in `area` of the screen, row by row; nothing
+// when none has it.
+std::optional<ui::Point> FindOnScreen(std::uint32_t rgb, const ui::Rect& area);
 
 // Starts the host's xdotool with `arguments` against the display; false when it cannot
 // start. Wine hands no end of a host program back, so callers wait for what it does.

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "testing/temp_dir.h"
@@ -25,6 +26,8 @@ const unsigned char kIconPng[] = {
     0x00, 0x00, 0x1C, 0x49, 0x44, 0x41, 0x54, 0x78, 0xDA, 0x63, 0x60, 0x18, 0x34, 0x40, 0x35, 0xF9, 0xF5,
     0x7F, 0x52, 0xF0, 0xA8, 0x01, 0xA3, 0x06, 0x0C, 0x57, 0x03, 0x06, 0x0C, 0x00, 0x00, 0x90, 0xB6, 0x60,
     0x30, 0x5F, 0x11, 0xD5, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+
+constexpr std::uint32_t kIconBlue = 0x2563EB;
 
 struct Report {
   std::uint32_t message;
@@ -92,7 +95,21 @@ TEST_F(TrayIconTest, HandsTheShellsMouseMessagesToItsOwnerAndGoesWithItsObject) 
   EXPECT_TRUE(PumpUntil([&] { return owner_.Reports().size() >= expected.size(); }));
   EXPECT_EQ(owner_.Reports(), expected);
 
+  // Wine's own notification area (a window at the screen's top left) shows the icon; a
+  // click on it reaches the owner too.
+  const ui::Rect corner{0, 0, 400, 200};
+  std::optional<ui::Point> shown;
+  EXPECT_TRUE(PumpUntil([&] { return (shown = FindOnScreen(kIconBlue, corner)).has_value(); }))
+      << "the notification area never showed the icon";
+  ASSERT_TRUE(shown.has_value());
+  const ui::Point spot{shown->x + 4, shown->y + 4};
+  ASSERT_TRUE(Xdotool("mousemove " + std::to_string(spot.x) + " " + std::to_string(spot.y) + " sleep 0.3 click 3"));
+  EXPECT_TRUE(PumpUntil([&] { return owner_.Reports().size() > expected.size(); }));
+  ASSERT_EQ(owner_.Reports().size(), expected.size() + 1);
+  EXPECT_EQ(owner_.Reports().back(), (Report{0x401, 128, WM_RBUTTONUP})) << "the right click on the icon";
+
   icon.reset();
+  EXPECT_TRUE(PumpUntil([&] { return !FindOnScreen(kIconBlue, corner).has_value(); })) << "the removed icon still shows";
   EXPECT_TRUE(PumpUntil([] { return FindWindowW(L"KestroNotifyIcon", nullptr) == nullptr; }))
       << "the icon's window outlived the icon";
   // The shell knows the icon no more: changing it fails.
