@@ -1,6 +1,6 @@
 # The Windows build: the modules that build for Windows so far, with GoogleTest cross-built
-# from Debian's sources. The rest of the system (engine, windows, programs) is not built for
-# Windows yet; the build says so.
+# from Debian's sources. The rest of the system (engine, programs) is not built for Windows
+# yet; the build says so.
 
 # GoogleTest is built as its own project wants, without the warnings and the GBK execution
 # character set this build gives its own sources.
@@ -15,8 +15,9 @@ add_subdirectory(platform)
 add_subdirectory(common)
 add_subdirectory(triple)
 add_subdirectory(scribe)
-include(ui/win32/win32.cmake)
+add_subdirectory(ui)
 
-message(STATUS "Windows build: KestroTriple.dll and Scribe.dll with their tests and the platform "
-               "facilities built so far; not built for Windows yet: Dialnet.dll, the programs, "
-               "the windows framework, and the facilities they need (README.md, Windows)")
+message(STATUS "Windows build: KestroTriple.dll and Scribe.dll with their tests, the platform "
+               "facilities built so far, and the windows framework with its renderer and its Win32 "
+               "desktop backend; not built for Windows yet: Dialnet.dll, "
+               "the programs, and the facilities they need (README.md, Windows)")

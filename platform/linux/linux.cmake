@@ -27,6 +27,7 @@ add_library(kestro_platform STATIC
   portable/profile_rules.cc
   portable/sync.cc
   portable/time_scale.cc
+  portable/window_record.cc
   linux/windows.cc
   linux/process.cc
   portable/process_command_line.cc

@@ -1,8 +1,8 @@
 # The Windows implementation of the layer: thin passes to the Win32 API. The facilities built
 # so far are those the cipher, the log writer and the settings file need, and the registry,
 # processes, the console, host-name lookup, ICMP echo, the service manager, the restart and
-# the shell (pages, special folders, shortcuts); the rest of the layer (elevation, inet,
-# iphelper, ras, resources, route_claims, signature, windows) is not built for Windows yet, so a module that needs one does not link.
+# the shell (pages, special folders, shortcuts) and the window records; the rest of the layer (elevation, inet,
+# iphelper, ras, resources, route_claims, signature) is not built for Windows yet, so a module that needs one does not link.
 add_library(kestro_platform STATIC
   windows/ansi.cc
   windows/clock.cc
@@ -25,10 +25,12 @@ add_library(kestro_platform STATIC
   windows/shell.cc
   windows/shell_folders.cc
   windows/shortcuts.cc
+  windows/windows.cc
   portable/process_command_line.cc
   portable/profile_rules.cc
   portable/sync.cc
-  portable/time_scale.cc)
+  portable/time_scale.cc
+  portable/window_record.cc)
 target_include_directories(kestro_platform PRIVATE windows portable)
 target_link_libraries(kestro_platform PUBLIC kestro_platform_headers PRIVATE ole32 shell32 uuid ws2_32)
 # Host code: its literals are for the host (see linux/linux.cmake).

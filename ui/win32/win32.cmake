@@ -1,8 +1,7 @@
-# The Win32 desktop backend. kestro_ui_win32_parts holds what needs no renderer (the layered
-# frame, the loop's waiter, text, the clipboard, the notification-area icon, the folder
-# picker); kestro_ui_win32 the windows, which paint the framework's frames into its canvases.
-# On Windows the backend choice (win32_choice.cc) stands in kestro_ui_window where backend.cc
-# stands on Linux.
+# The Win32 desktop backend (ui/windows.cmake includes it). kestro_ui_win32_parts holds what
+# needs no renderer (the layered frame, the loop's waiter, text, the clipboard, the
+# notification-area icon, the folder picker); kestro_ui_win32 the windows, which paint the
+# framework's frames into the renderer's canvases, and the answer to window/desktop_backend.h.
 add_library(kestro_ui_win32_parts STATIC
   ${CMAKE_CURRENT_LIST_DIR}/win32_clipboard.cc
   ${CMAKE_CURRENT_LIST_DIR}/win32_folder.cc
@@ -12,34 +11,26 @@ add_library(kestro_ui_win32_parts STATIC
   ${CMAKE_CURRENT_LIST_DIR}/win32_text.cc
   ${CMAKE_CURRENT_LIST_DIR}/win32_tray.cc)
 # Sources reach each other as "win32/..."; the framework's interfaces as "ui/...".
-target_include_directories(kestro_ui_win32_parts PUBLIC ${PROJECT_SOURCE_DIR}/ui/include
-                                                 PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
-target_link_libraries(kestro_ui_win32_parts PUBLIC kestro_platform user32 gdi32 shell32 ole32 imm32)
+target_include_directories(kestro_ui_win32_parts PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
+target_link_libraries(kestro_ui_win32_parts PUBLIC kestro_ui kestro_platform user32 gdi32 shell32 ole32 imm32)
 
-if(TARGET kestro_ui_render)
-  add_library(kestro_ui_win32 STATIC
-    ${CMAKE_CURRENT_LIST_DIR}/win32_backend.cc
-    ${CMAKE_CURRENT_LIST_DIR}/win32_window.cc)
-  target_include_directories(kestro_ui_win32 PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
-  target_link_libraries(kestro_ui_win32 PUBLIC kestro_ui kestro_ui_render kestro_ui_win32_parts)
-endif()
+add_library(kestro_ui_win32 STATIC
+  ${CMAKE_CURRENT_LIST_DIR}/win32_backend.cc
+  ${CMAKE_CURRENT_LIST_DIR}/win32_desktop.cc
+  ${CMAKE_CURRENT_LIST_DIR}/win32_window.cc)
+target_include_directories(kestro_ui_win32 PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
+target_link_libraries(kestro_ui_win32 PUBLIC kestro_ui kestro_ui_render kestro_ui_win32_parts)
+target_link_libraries(kestro_ui_window PUBLIC kestro_ui_win32)
 
-# The parts' tests need a display for what they show: the Windows test run gives Wine one
+# The tests need a display for what they show: the Windows test run gives Wine one
 # (tools/windows-tests.sh); without it they say so and skip.
-kestro_test(ui_win32_parts_tests
+kestro_test(ui_win32_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/frame_test.cc
           ${CMAKE_CURRENT_LIST_DIR}/tests/text_test.cc
           ${CMAKE_CURRENT_LIST_DIR}/tests/loop_test.cc
           ${CMAKE_CURRENT_LIST_DIR}/tests/clipboard_test.cc
           ${CMAKE_CURRENT_LIST_DIR}/tests/tray_test.cc
+          ${CMAKE_CURRENT_LIST_DIR}/tests/window_test.cc
           ${CMAKE_CURRENT_LIST_DIR}/tests/screen.cc
-  LIBS kestro_ui_win32_parts kestro_testing)
-target_include_directories(ui_win32_parts_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/.. ${CMAKE_CURRENT_LIST_DIR})
-
-if(TARGET kestro_ui_win32)
-  kestro_test(ui_win32_tests
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/window_test.cc
-            ${CMAKE_CURRENT_LIST_DIR}/tests/screen.cc
-    LIBS kestro_ui_win32 kestro_testing)
-  target_include_directories(ui_win32_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/.. ${CMAKE_CURRENT_LIST_DIR})
-endif()
+  LIBS kestro_ui_win32 kestro_testing)
+target_include_directories(ui_win32_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/.. ${CMAKE_CURRENT_LIST_DIR})
