@@ -31,6 +31,8 @@ kestro_test(ui_win32_tests
           ${CMAKE_CURRENT_LIST_DIR}/tests/clipboard_test.cc
           ${CMAKE_CURRENT_LIST_DIR}/tests/tray_test.cc
           ${CMAKE_CURRENT_LIST_DIR}/tests/window_test.cc
+          ${CMAKE_CURRENT_LIST_DIR}/tests/skinned_window_test.cc
           ${CMAKE_CURRENT_LIST_DIR}/tests/screen.cc
-  LIBS kestro_ui_win32 kestro_testing)
+  LIBS kestro_ui_window kestro_ui_win32 kestro_testing)
 target_include_directories(ui_win32_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/.. ${CMAKE_CURRENT_LIST_DIR})
+kestro_test_window_records(ui_win32_tests)
