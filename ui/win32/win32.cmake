@@ -30,6 +30,7 @@ kestro_test(ui_win32_tests
           ${CMAKE_CURRENT_LIST_DIR}/tests/loop_test.cc
           ${CMAKE_CURRENT_LIST_DIR}/tests/clipboard_test.cc
           ${CMAKE_CURRENT_LIST_DIR}/tests/tray_test.cc
+          ${CMAKE_CURRENT_LIST_DIR}/tests/folder_test.cc
           ${CMAKE_CURRENT_LIST_DIR}/tests/window_test.cc
           ${CMAKE_CURRENT_LIST_DIR}/tests/skinned_window_test.cc
           ${CMAKE_CURRENT_LIST_DIR}/tests/screen.cc
