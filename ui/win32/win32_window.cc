@@ -433,9 +433,10 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
       PlaceComposition(s);
       break;
     case WM_ACTIVATE:
-      if (LOWORD(wParam) == WA_INACTIVE) {
+      // A popup hears only of the user going elsewhere, not of its own hiding.
+      if (LOWORD(wParam) == WA_INACTIVE && (!s.popup || IsWindowVisible(hwnd))) {
         s.Post(msg::kActivate, 0, 0);
-      } else if (!s.popup) {
+      } else if (LOWORD(wParam) != WA_INACTIVE && !s.popup) {
         s.Post(msg::kActivate, 1, 0);
       }
       return 0;
@@ -582,8 +583,9 @@ class LayeredWindow : public NativeWindow {
         visible = s.visible;
       }
       if (!visible) {
-        if (s.popup && GetCapture() == s.hwnd) ReleaseCapture();
+        // Hidden first, so that giving the pointer back is no press elsewhere.
         ShowWindow(s.hwnd, SW_HIDE);
+        if (s.popup && GetCapture() == s.hwnd) ReleaseCapture();
         return;
       }
       ShowWindow(s.hwnd, activate && !s.noActivate ? SW_SHOW : SW_SHOWNOACTIVATE);

@@ -15,6 +15,8 @@
 #include "win32/win32_backend.h"
 #include "win32/win32_window.h"
 
+#include <imm.h>
+
 namespace {
 
 using namespace win32_testing;
@@ -325,11 +327,62 @@ TEST_F(LayeredWindowTest, APopupHearsOfAPressOutsideItAndNotOfOneInside) {
     }
     return false;
   };
+  // Hidden by the framework, it gives the pointer back without hearing of a press.
+  popup->SetVisible(false, false);
+  popup->SetVisible(true, true);
+  PumpUntil([] { return false; }, 300);
+  EXPECT_FALSE(deactivated()) << "hiding the popup told it of a press outside";
   ASSERT_TRUE(Xdotool("mousemove 300 200 click 1"));
   ASSERT_TRUE(PumpUntil([&] { return delegate.Find(ui::msg::kLButtonUp).has_value(); }));
   EXPECT_FALSE(deactivated()) << "a press inside the popup closed it";
   ASSERT_TRUE(Xdotool("mousemove 700 600 click 1"));
   EXPECT_TRUE(PumpUntil(deactivated)) << "the popup never heard of the press outside it";
+}
+
+TEST_F(LayeredWindowTest, TheInputMethodComposesWhereTheUserPressedAndItsTextArrives) {
+  Delegate delegate;
+  auto window = Make(At({200, 150, 400, 300}), delegate);
+  const HWND hwnd = ui::win32_backend::HandleOf(window.get());
+  ASSERT_TRUE(ShowPainted(*window, delegate, true));
+  PostMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, 30));
+  PostMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(40, 30));
+  ASSERT_TRUE(PumpUntil([&] { return delegate.Find(ui::msg::kLButtonUp).has_value(); }));
+  SendMessageW(hwnd, WM_IME_STARTCOMPOSITION, 0, 0);
+  HIMC context = ImmGetContext(hwnd);
+  ASSERT_NE(context, nullptr);
+  COMPOSITIONFORM composition{};
+  ASSERT_TRUE(ImmGetCompositionWindow(context, &composition));
+  EXPECT_EQ(composition.dwStyle, static_cast<DWORD>(CFS_POINT));
+  EXPECT_EQ(composition.ptCurrentPos.x, 40);
+  EXPECT_EQ(composition.ptCurrentPos.y, 30);
+  CANDIDATEFORM candidates{};
+  ASSERT_TRUE(ImmGetCandidateWindow(context, 0, &candidates));
+  EXPECT_EQ(candidates.ptCurrentPos.x, 40);
+  EXPECT_GT(candidates.ptCurrentPos.y, 30) << "the candidates cover the composition";
+  ImmReleaseContext(hwnd, context);
+  SendMessageW(hwnd, WM_IME_ENDCOMPOSITION, 0, 0);
+  // The composed text comes as the input method's characters, typed as GBK.
+  PostMessageW(hwnd, WM_IME_CHAR, 0x6587, 0);
+  EXPECT_TRUE(PumpUntil([&] { return delegate.Characters() == std::vector<std::uintptr_t>{0xCEC4}; }));
+}
+
+TEST_F(LayeredWindowTest, MinimisedItPaintsNothingUntilRestoredAndTheDesktopsMinimiseIsTheFrameworksToDo) {
+  Delegate delegate;
+  auto window = Make(At({200, 150, 300, 250}), delegate);
+  const HWND hwnd = ui::win32_backend::HandleOf(window.get());
+  ASSERT_TRUE(ShowPainted(*window, delegate, true));
+  window->SetMinimized(true);
+  EXPECT_TRUE(IsIconic(hwnd));
+  window->Invalidate({0, 0, 10, 10});
+  EXPECT_FALSE(window->Update()) << "a minimised window painted";
+  window->SetMinimized(false);
+  EXPECT_FALSE(IsIconic(hwnd));
+  EXPECT_TRUE(window->Update()) << "the restored window did not paint again";
+  EXPECT_FALSE(delegate.Find(ui::msg::kSysCommand).has_value()) << "the window reported what it was asked to do";
+  PostMessageW(hwnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  ASSERT_TRUE(PumpUntil([&] { return delegate.Find(ui::msg::kSysCommand).has_value(); }));
+  EXPECT_EQ(delegate.Find(ui::msg::kSysCommand)->wParam, ui::syscmd::kMinimize);
+  EXPECT_FALSE(IsIconic(hwnd)) << "the system minimised the window behind the framework's back";
 }
 
 TEST_F(LayeredWindowTest, OperationsFromAnotherThreadRunOnTheWindowsThread) {
