@@ -70,6 +70,6 @@ add_subdirectory(setup)
 
 message(STATUS "Windows build: facilities not built for Windows yet: ${KESTRO_MISSING_FACILITIES}")
 message(STATUS "Windows build: KestroTriple.dll, Scribe.dll, Dialnet.dll, certmgr.exe, cmdIKE.exe and "
-               "the windows framework with its renderer, the host-neutral libraries (common, service, client core and catalogue, the uninstaller's "
+               "the windows framework with its renderer and its Win32 desktop backend, the host-neutral libraries (common, service, client core and catalogue, the uninstaller's "
                "and the updater's cores, the installer's core) with their tests; not built for Windows "
                "yet: the programs (README.md, Windows)")
