@@ -27,6 +27,7 @@ add_library(kestro_platform STATIC
   windows/process.cc
   windows/profile.cc
   windows/registry.cc
+  windows/registry_version.cc
   windows/resolve.cc
   windows/resources/resources.cc
   windows/route_claims.cc
