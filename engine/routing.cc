@@ -67,7 +67,7 @@ long Routing::TakeExisting(const iphelper::ForwardRow& row, bool& created) {
   for (const iphelper::ForwardRow& existing : rows) {
     if (existing.destination != row.destination || existing.mask != row.mask) continue;
     if (existing.nextHop == row.nextHop && existing.interfaceIndex == row.interfaceIndex) return iphelper::kSuccess;
-    if (existing.protocol == iphelper::kOwnRouteProtocol && !ours) ours = existing;
+    if (!ours && platform::route_claims::Ours(existing)) ours = existing;
   }
   if (!ours) return iphelper::kRouteExists;
   if (long deleted = ip_.DeleteForwardEntry(*ours); deleted != iphelper::kSuccess) return deleted;

@@ -24,7 +24,9 @@ add_library(kestro_platform STATIC
   linux/route_claims.cc
   linux/services.cc
   linux/elevation.cc
+  portable/ethernet_configuration.cc
   portable/profile_rules.cc
+  portable/route_claims.cc
   portable/sync.cc
   portable/time_scale.cc
   linux/windows.cc

@@ -1,10 +1,10 @@
 # The Windows implementation of the layer: thin passes to the Win32 API. The facilities built
 # so far are those the cipher, the log writer and the settings file need, and the registry,
 # processes, the console, host-name lookup, ICMP echo, the service manager, the restart, the
-# shell (pages, special folders, shortcuts), HTTP (inet/inet.cmake) and the publisher's
-# signatures (signature/signature.cmake), administrator rights and windows found by their
-# titles; the rest of the layer (iphelper, ras, resources, route_claims) is not built for
-# Windows yet, so a module that needs one does not link.
+# shell (pages, special folders, shortcuts), HTTP (inet/inet.cmake), the publisher's
+# signatures (signature/signature.cmake), administrator rights, windows found by their
+# titles, IP Helper and the route claims; the rest of the layer is not built for Windows yet,
+# so a module that needs it does not link.
 add_library(kestro_platform STATIC
   windows/ansi.cc
   windows/browser_user.cc
@@ -17,6 +17,11 @@ add_library(kestro_platform STATIC
   windows/fs.cc
   windows/fs_folders.cc
   windows/icmp/icmp.cc
+  windows/iphelper/adapters.cc
+  windows/iphelper/dotted.cc
+  windows/iphelper/forward_table.cc
+  windows/iphelper/iphelper.cc
+  windows/iphelper/route_changes.cc
   windows/library.cc
   windows/places.cc
   windows/power.cc
@@ -24,16 +29,19 @@ add_library(kestro_platform STATIC
   windows/profile.cc
   windows/registry.cc
   windows/resolve.cc
+  windows/route_claims.cc
   windows/services.cc
   windows/shell.cc
   windows/shell_folders.cc
   windows/shortcuts.cc
   portable/process_command_line.cc
+  portable/ethernet_configuration.cc
   portable/profile_rules.cc
+  portable/route_claims.cc
   portable/sync.cc
   portable/time_scale.cc)
 target_include_directories(kestro_platform PRIVATE windows portable)
-target_link_libraries(kestro_platform PUBLIC kestro_platform_headers PRIVATE ole32 oleaut32 shell32 uuid ws2_32)
+target_link_libraries(kestro_platform PUBLIC kestro_platform_headers PRIVATE iphlpapi ole32 oleaut32 shell32 uuid ws2_32)
 # Host code: its literals are for the host (see linux/linux.cmake).
 target_compile_options(kestro_platform PRIVATE -fexec-charset=UTF-8)
 
@@ -78,3 +86,6 @@ set_target_properties(window_owner PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${KESTRO
 kestro_test(windows_tests SOURCES windows/tests/windows_test.cc LIBS kestro_platform)
 target_include_directories(windows_tests PRIVATE windows)
 add_dependencies(windows_tests window_owner)
+
+# The routing table and the adapters, and which routes are ours.
+include(windows/iphelper/iphelper.cmake)

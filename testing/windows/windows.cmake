@@ -8,3 +8,6 @@ target_include_directories(kestro_testing PUBLIC include)
 kestro_test(version_resources_tests SOURCES windows/tests/version_resources_test.cc LIBS version)
 target_compile_definitions(version_resources_tests PRIVATE KESTRO_PUBLISHER="${KESTRO_PUBLISHER}")
 add_dependencies(version_resources_tests KestroTriple Scribe)
+
+# The IP Helper double for tests of route changes, which Wine accepts and forgets.
+include(windows/iphlpapi_double/iphlpapi_double.cmake)

@@ -2,14 +2,19 @@
 // them. Addresses are IPv4 numbers in host byte order (1.2.3.4 is 0x01020304). Results are
 // the system's error numbers: 0 success, 5 no rights, 87 a malformed row, 1168 (element not
 // found) when no route leads to an address or a route to delete is missing, 5010 (object
-// exists) for a route already there. Each thread keeps its own netlink socket, which stays
-// in the network namespace the thread was in at its first call.
+// exists) for a route already there; on Windows each answer is IP Helper's own. On
+// Linux each thread keeps its own netlink socket, which stays in the network namespace the
+// thread was in at its first call.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// kOwnRouteProtocol, the number the engine adds its routes with, and kOwnRouteProtocolMarks,
+// whether the host's table tells the engine's routes by it: per host.
+#include "platform/own_routes.h"
 
 namespace platform::iphelper {
 
@@ -21,10 +26,6 @@ inline constexpr std::uint32_t kRouteTypeDirect = 3;
 inline constexpr std::uint32_t kRouteTypeIndirect = 4;
 inline constexpr std::uint32_t kProtocolLocal = 2;     // made by the system itself
 inline constexpr std::uint32_t kProtocolNetMgmt = 3;   // added by a program
-// The engine's own routes: the routing-protocol number the host's table marks them with,
-// so that they can be told from every other route after a crash (platform/route_claims.h)
-// and by the repair tools. A row read with it is one of ours; a row added with it is marked.
-inline constexpr std::uint32_t kOwnRouteProtocol = 75;
 inline constexpr std::uint32_t kMetricUnused = 0xFFFFFFFF;
 
 // One row of the forward table.

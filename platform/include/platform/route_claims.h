@@ -1,10 +1,12 @@
-// Which of the engine's routes still belong to someone. Every route the engine adds carries
-// iphelper::kOwnRouteProtocol, and before it is added, the adding process records it with
-// the attempt it serves (one record file per process in the runtime folder). Routes of an
-// acceleration whose process crashed, or whose attempt was stopped, can then be told from
-// the user's and from a live acceleration's, and removed. Thread-safe, and safe between
-// processes: a sweep reads the table before the records, and a route is recorded before it
-// is added, so no sweep ever removes a route that a live attempt is adding.
+// Which of the engine's routes still belong to someone. Before the engine adds a route, the
+// adding process records it with the attempt it serves (one record file per process in the
+// runtime folder, named by the process's id and start time, so a reused id never stands in
+// for it). Routes of an acceleration whose process crashed, or whose attempt was stopped, can
+// then be told from the user's and from a live acceleration's, and removed. Where the host's
+// table keeps iphelper::kOwnRouteProtocol as a mark (kOwnRouteProtocolMarks), a marked route
+// that no record names is ours too; elsewhere the records alone say what is ours, and a route
+// no record names is never touched. Thread-safe, and safe between processes: a route is
+// recorded before it is added, so no sweep ever removes a route that a live attempt is adding.
 #pragma once
 
 #include <cstdint>
@@ -15,14 +17,21 @@
 namespace platform::route_claims {
 
 // Records that attempt `attempt` of this process is adding `row` (destination, mask, next
-// hop and interface as they will be added). False when it cannot be recorded: the route is
-// then not to be added, as nothing could remove it after a crash.
+// hop and interface as they will be added); the record is on disk when this returns. False
+// when it cannot be recorded: the route is then not to be added, as nothing could remove it
+// after a crash.
 bool Claim(const iphelper::ForwardRow& row, std::uint64_t attempt);
 
-// Deletes from `ip`'s table every route marked as ours that no live attempt owns: a route
-// recorded by a process that has ended, one recorded by this process for an attempt that
-// `attemptLive` says is over, and one that no record names. Every other route stays. Drops
-// the records of what is gone. Returns how many routes it deleted.
+// Deletes from `ip`'s table every route of ours that no live attempt owns: a route recorded
+// by a process that has ended, one recorded by this process for an attempt that
+// `attemptLive` says is over, and (where the mark tells ours) a marked one that no record
+// names. A route that a live attempt's record names stays, whoever else named it. Drops the
+// records of what is gone. Returns how many routes it deleted.
 int RemoveUnowned(iphelper::IpHelper& ip, const std::function<bool(std::uint64_t attempt)>& attemptLive);
+
+// True when `row`, as read from the table, is one of the engine's routes: where the mark
+// tells ours, a route carrying it; elsewhere a route that a record names (destination, mask,
+// next hop and interface).
+bool Ours(const iphelper::ForwardRow& row);
 
 }  // namespace platform::route_claims

@@ -4,6 +4,7 @@
 // sees that namespace's routes and links for the rest of its life.
 #include "platform/iphelper.h"
 
+#include "ethernet_configuration.h"
 #include "iphelper/adapters.h"
 #include "iphelper/error_numbers.h"
 #include "iphelper/forward_table.h"
@@ -73,15 +74,7 @@ class HostRoutes final : public IpHelper {
   }
 
   long GetEthernetConfiguration(EthernetConfiguration& configuration) override {
-    configuration = {};
-    std::vector<Adapter> adapters;
-    if (long error = GetAdapters(adapters); error != kSuccess) return error;
-    for (const Adapter& adapter : adapters) {
-      if (adapter.type != kAdapterEthernet || adapter.addresses.empty()) continue;
-      configuration = {adapter.addresses.front().address, adapter.addresses.front().mask, adapter.gateway};
-      return kSuccess;
-    }
-    return kNotFound;
+    return FirstEthernetConfiguration(*this, configuration);
   }
 };
 

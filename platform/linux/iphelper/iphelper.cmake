@@ -29,7 +29,7 @@ set_target_properties(iphelper_dns_probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${
 
 kestro_test(iphelper_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/routing_stage.cc
-          ${CMAKE_CURRENT_LIST_DIR}/tests/dotted_test.cc
+          ${PROJECT_SOURCE_DIR}/platform/tests/dotted_test.cc
           ${CMAKE_CURRENT_LIST_DIR}/tests/resolv_conf_test.cc
           ${CMAKE_CURRENT_LIST_DIR}/tests/forward_table_test.cc
           ${CMAKE_CURRENT_LIST_DIR}/tests/route_changes_test.cc
