@@ -3,8 +3,8 @@
 # processes, the console, host-name lookup, ICMP echo, the service manager, the restart, the
 # shell (pages, special folders, shortcuts), HTTP (inet/inet.cmake), the publisher's
 # signatures (signature/signature.cmake), administrator rights, windows found by their
-# titles, IP Helper and the route claims; the rest of the layer is not built for Windows yet,
-# so a module that needs it does not link.
+# titles, IP Helper, the route claims and the program's own resources; the rest of the layer
+# is not built for Windows yet, so a module that needs it does not link.
 add_library(kestro_platform STATIC
   windows/ansi.cc
   windows/browser_user.cc
@@ -29,6 +29,7 @@ add_library(kestro_platform STATIC
   windows/profile.cc
   windows/registry.cc
   windows/resolve.cc
+  windows/resources/resources.cc
   windows/route_claims.cc
   windows/services.cc
   windows/shell.cc
@@ -89,3 +90,23 @@ add_dependencies(windows_tests window_owner)
 
 # The routing table and the adapters, and which routes are ours.
 include(windows/iphelper/iphelper.cmake)
+
+# The program's own resources: the shared fixtures, and a block of a megabyte with every byte
+# value, made once in the build tree.
+set(KESTRO_LARGE_RESOURCE "${CMAKE_CURRENT_BINARY_DIR}/large_resource.bin")
+add_custom_command(OUTPUT "${KESTRO_LARGE_RESOURCE}"
+  COMMAND sh -c "head -c 1100000 /dev/urandom > \"$1\"" sh "${KESTRO_LARGE_RESOURCE}"
+  COMMENT "A megabyte of random bytes for the resources' test" VERBATIM)
+add_custom_target(platform_large_resource DEPENDS "${KESTRO_LARGE_RESOURCE}")
+kestro_test(platform_resources_tests SOURCES tests/resources_test.cc windows/tests/resources_test.cc
+  LIBS kestro_platform kestro_testing)
+kestro_embed_resources(platform_resources_tests RESOURCES
+  XML 132 tests/resources/skin.xml
+  ZIP 137 tests/resources/binary.bin
+  PNG 137 tests/resources/empty.txt
+  DLL 131 "${KESTRO_LARGE_RESOURCE}")
+add_dependencies(platform_resources_tests platform_large_resource)
+# Under Wine the build host's files are on drive Z:.
+target_compile_definitions(platform_resources_tests PRIVATE
+  KESTRO_RESOURCE_FIXTURES="Z:${CMAKE_CURRENT_SOURCE_DIR}/tests/resources"
+  KESTRO_LARGE_RESOURCE="Z:${KESTRO_LARGE_RESOURCE}")
