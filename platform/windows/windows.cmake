@@ -47,3 +47,6 @@ kestro_test(platform_tests
 add_dependencies(platform_tests KestroTriple)
 # The tests call the system too, through the layer's view of its header.
 target_include_directories(platform_tests PRIVATE windows)
+
+# The window records within one process (the Linux tests also watch a second process end).
+kestro_test(platform_windows_tests SOURCES tests/window_records_test.cc LIBS kestro_platform kestro_testing)
