@@ -48,5 +48,7 @@ add_dependencies(platform_tests KestroTriple)
 # The tests call the system too, through the layer's view of its header.
 target_include_directories(platform_tests PRIVATE windows)
 
-# The window records within one process (the Linux tests also watch a second process end).
-kestro_test(platform_windows_tests SOURCES tests/window_records_test.cc LIBS kestro_platform kestro_testing)
+# The window records: within one process, and records whose process has gone.
+kestro_test(platform_windows_tests SOURCES tests/window_records_test.cc windows/tests/window_records_liveness_test.cc
+            LIBS kestro_platform kestro_testing)
+target_include_directories(platform_windows_tests PRIVATE windows)
