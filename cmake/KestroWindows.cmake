@@ -1,6 +1,6 @@
 # The Windows build: the modules that build for Windows so far, with GoogleTest cross-built
-# from Debian's sources. The rest of the system (engine, windows, programs) is not built for
-# Windows yet; the build says so.
+# from Debian's sources. The rest of the system (engine, programs) is not built for Windows
+# yet; the build says so.
 
 # GoogleTest is built as its own project wants, without the warnings and the GBK execution
 # character set this build gives its own sources.
@@ -62,8 +62,12 @@ add_subdirectory(platform/programs/certmgr)
 # folder's rules, the installation steps.
 add_subdirectory(setup)
 
+# The windows framework with its renderer (every window headless until a desktop backend is built).
+add_subdirectory(ui)
+
 message(STATUS "Windows build: facilities not built for Windows yet: ${KESTRO_MISSING_FACILITIES}")
-message(STATUS "Windows build: KestroTriple.dll, Scribe.dll, certmgr.exe and the host-neutral "
+message(STATUS "Windows build: KestroTriple.dll, Scribe.dll, certmgr.exe, the host-neutral "
                "libraries (common, service, client core and catalogue, the uninstaller's and the "
-               "updater's cores, the installer's core) with their tests; not built for Windows yet: "
-               "Dialnet.dll, the programs, the windows framework and the facilities above (README.md, Windows)")
+               "updater's cores, the installer's core) and the windows framework with its renderer, "
+               "with their tests; not built for Windows yet: Dialnet.dll, the programs and the "
+               "facilities above (README.md, Windows)")
