@@ -29,3 +29,8 @@ if(EXISTS "${KESTRO_HOST_SERVICE}")
     KESTRO_SERVICE_PATH="${KESTRO_HOST_SERVICE}"
     KESTRO_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/testing/fixtures")
 endif()
+
+# Signing keys of the tests' own, over BCrypt.
+add_library(kestro_testing_signing STATIC windows/signing_key.cc)
+target_include_directories(kestro_testing_signing PUBLIC include)
+target_link_libraries(kestro_testing_signing PRIVATE bcrypt crypt32)
