@@ -63,10 +63,18 @@ function(kestro_test target)
 endfunction()
 
 # A test program against the reference service, over the HTTP facility: added where both are
-# built (the Windows build has neither yet; it says so once at configure time).
+# there (the Windows build says what it lacks, once at configure time).
 function(kestro_service_test target)
-  if(NOT TARGET kestro_reference_service OR "inet" IN_LIST KESTRO_MISSING_FACILITIES)
-    message(STATUS "Windows build: ${target} not built yet (needs inet and the reference service)")
+  set(missing "")
+  if("inet" IN_LIST KESTRO_MISSING_FACILITIES)
+    list(APPEND missing "inet")
+  endif()
+  if(NOT TARGET kestro_reference_service)
+    list(APPEND missing "the reference service: build the Linux tree first, or name its kestro-service with KESTRO_HOST_SERVICE")
+  endif()
+  if(missing)
+    list(JOIN missing " and " missing)
+    message(STATUS "Windows build: ${target} not built yet (needs ${missing})")
     return()
   endif()
   kestro_test(${target} ${ARGN})

@@ -43,6 +43,10 @@ foreach(header IN LISTS kestro_facility_headers)
   endif()
 endforeach()
 
+# The reference service (testing/service) is a program of the build host: Debian's cpp-httplib
+# is compiled for it alone. The tests under Wine start the Linux build's kestro-service as a
+# host program (testing/windows/service_process.cc); without that build they are left out.
+
 # Says once, at configure time, what of a module waits for which facility or test service.
 function(kestro_not_on_windows_yet what reason)
   message(STATUS "Windows build: ${what} not built yet (${reason})")

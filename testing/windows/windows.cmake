@@ -1,8 +1,15 @@
 # What the tests built for Windows share: temporary folders, the environment, reading files.
-add_library(kestro_testing STATIC files.cc windows/programs_together.cc windows/scoped_environment.cc
-            windows/temp_dir.cc)
+add_library(kestro_testing STATIC files.cc windows/argument_recorder.cc windows/programs_together.cc
+            windows/scoped_environment.cc windows/temp_dir.cc)
 target_link_libraries(kestro_testing PUBLIC GTest::gtest)
 target_include_directories(kestro_testing PUBLIC include)
+
+# The program the argument recorder puts in place of one the product starts.
+add_executable(kestro-argument-recorder windows/argument_recorder_main.cc)
+set_target_properties(kestro-argument-recorder PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${KESTRO_TEST_DIR}")
+set_property(SOURCE windows/argument_recorder.cc APPEND PROPERTY COMPILE_DEFINITIONS
+             KESTRO_ARGUMENT_RECORDER="$<TARGET_FILE:kestro-argument-recorder>")
+add_dependencies(kestro_testing kestro-argument-recorder)
 
 # The deliverables' version resources, read back through the system's version calls.
 kestro_test(version_resources_tests SOURCES windows/tests/version_resources_test.cc LIBS version)
@@ -11,3 +18,22 @@ add_dependencies(version_resources_tests KestroTriple Scribe)
 
 # The IP Helper double for tests of route changes, which Wine accepts and forgets.
 include(windows/iphlpapi_double/iphlpapi_double.cmake)
+
+# The reference service: the build host's kestro-service (from the Linux build, which runs
+# first), started under Wine as a host program (windows/service_process.cc). Without it the
+# tests against the service are left out, saying so.
+set(KESTRO_HOST_SERVICE "${PROJECT_SOURCE_DIR}/build/tests/kestro-service" CACHE FILEPATH
+    "The build host's kestro-service, which the Windows tests under Wine talk to")
+if(EXISTS "${KESTRO_HOST_SERVICE}")
+  add_library(kestro_reference_service STATIC service/reference_service.cc windows/service_process.cc)
+  target_include_directories(kestro_reference_service PRIVATE service)
+  target_link_libraries(kestro_reference_service PUBLIC kestro_testing PRIVATE kestro_platform)
+  target_compile_definitions(kestro_reference_service PRIVATE
+    KESTRO_SERVICE_PATH="${KESTRO_HOST_SERVICE}"
+    KESTRO_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/testing/fixtures")
+endif()
+
+# Signing keys of the tests' own, over BCrypt.
+add_library(kestro_testing_signing STATIC windows/signing_key.cc)
+target_include_directories(kestro_testing_signing PUBLIC include)
+target_link_libraries(kestro_testing_signing PRIVATE bcrypt crypt32)

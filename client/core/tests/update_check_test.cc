@@ -9,6 +9,7 @@
 
 #include "platform/clock.h"
 #include "platform/fs.h"
+#include "testing/argument_recorder.h"
 #include "testing/files.h"
 #include "testing/reference_service.h"
 #include "testing/scoped_environment.h"
@@ -24,16 +25,15 @@ class UpdateCheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::copy(testing_support::DefaultFixtures(), fixtures_.path(), fs::copy_options::recursive);
-    const fs::path updater = install_.path() / "AutoUpgrader";
-    std::ofstream(updater) << "#!/bin/sh\necho \"$@\" >> '" << starts_.string() << "'\n";
-    fs::permissions(updater, fs::perms::owner_all);
+    ASSERT_TRUE(testing_support::PutArgumentRecorder(install_.path(), core::kUpdaterProgram, starts_));
   }
 
   void WriteSupport(const std::string& list) {
     std::ofstream(fixtures_.path() / "newversion.dat", std::ios::trunc) << "[VERSION]\nSUPPORT=" << list << "\n";
   }
 
-  std::string Folder() const { return install_.path().string() + "/"; }
+  // The install directory as the product holds it, ending with the host's separator.
+  std::string Folder() const { return (install_.path() / "").string(); }
 
   // The updater's start lines once `count` have come (a start does not wait for the program).
   std::vector<std::string> StartLines(std::size_t count) const {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "certmgr_status.h"
+#include "platform/process.h"
 #include "testing/temp_dir.h"
 
 namespace {
@@ -47,8 +48,9 @@ int Certmgr(const std::string& arguments) {
   return static_cast<int>(code);
 }
 
+// The command line as the client and the installer write it.
 std::string Added(const std::string& file, const char* store = "AuthRoot") {
-  return "-add " + Quoted(file) + " -s -r localMachine " + store;
+  return "-add " + platform::process::QuoteArgument(file) + " -s -r localMachine " + store;
 }
 
 std::string ReadAll(const std::string& path) {
@@ -133,7 +135,10 @@ class CertmgrTest : public ::testing::Test {
 };
 
 TEST_F(CertmgrTest, TheNodeCaLandsInTheNamedStoreOnceHoweverOftenItIsAdded) {
-  const std::string pemFile = temp_.File("KestroNode_CA.crt");
+  // The installer's default folder has a blank in its name.
+  const std::string installFolder = temp_.File("Kestro 3.0");
+  ASSERT_TRUE(::CreateDirectoryA(installFolder.c_str(), nullptr));
+  const std::string pemFile = installFolder + "\\KestroNode_CA.crt";
   const std::string derFile = temp_.File("KestroNode_CA.der");
   // The system's ANSI names: the installation folder may carry Chinese (code page 936).
   const std::string chineseFolder = temp_.File("") + "节点证书";
