@@ -1,0 +1,44 @@
+// A wineserver of a network namespace's own, for kestro-wine-netns. Under Wine a program's
+// sockets are the server's (and its helper processes'), so a Windows program reaches the
+// namespace's addresses only when the server serving its prefix was started inside it. The
+// server's socket lies in /tmp, which every namespace shares: a server that already serves
+// the prefix from elsewhere would take the program's calls, so Start refuses then.
+#pragma once
+
+#include <string>
+
+namespace testing_support::wine_netns {
+
+// The pid holding the lock of the wineserver that serves `prefix` (a folder that exists),
+// 0 when no server does, -1 when it cannot be told.
+int ServerOf(const std::string& prefix);
+
+// True when every process in this process's network namespace other than itself is gone;
+// otherwise kills those left (SIGKILL) and answers false. Wine's helper processes go with
+// their server, so after Stop this normally finds none.
+bool SweepNamespace();
+
+class WineServer {
+ public:
+  // Starts `wineserver -f -p` for `prefix` (WINEPREFIX must name it) in this process's
+  // network namespace, ended by the system if this process dies first, and waits until it
+  // holds its prefix's lock. On failure started() is false and error() says why.
+  explicit WineServer(const std::string& prefix);
+  // Stop().
+  ~WineServer();
+  WineServer(const WineServer&) = delete;
+  WineServer& operator=(const WineServer&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  const std::string& error() const { return error_; }
+
+  // Ends the server and every Wine process it serves (`wineserver -k`), and reaps it.
+  void Stop();
+
+ private:
+  std::string prefix_;
+  int pid_ = -1;
+  std::string error_;
+};
+
+}  // namespace testing_support::wine_netns
