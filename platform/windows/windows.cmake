@@ -110,3 +110,10 @@ add_dependencies(platform_resources_tests platform_large_resource)
 target_compile_definitions(platform_resources_tests PRIVATE
   KESTRO_RESOURCE_FIXTURES="Z:${CMAKE_CURRENT_SOURCE_DIR}/tests/resources"
   KESTRO_LARGE_RESOURCE="Z:${KESTRO_LARGE_RESOURCE}")
+
+# Echoes to node hosts in a namespace of the test's own: two answering after their delays,
+# one silent (testing/windows/netns_wine).
+kestro_netns_wine_test(icmp_netns_tests
+  SOURCES windows/icmp/tests/icmp_netns_test.cc
+  LIBS kestro_platform
+  HOSTS 198.18.7.1=20 198.18.7.2=150 198.18.7.3=lost)
