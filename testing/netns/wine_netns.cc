@@ -136,6 +136,8 @@ int main(int argc, char** argv) {
     std::printf("kestro-wine-netns: skipped: no /dev/net/tun for the node hosts\n");
     return kSkipped;
   }
+  wine_netns::NamespaceGuard guard;
+  if (!guard.started()) return Fail("cannot start the namespace's guard");
 
   // One run at a time per prefix: a wineserver serves one prefix, and the first run makes it.
   const std::string lockPath = request.prefix + ".lock";
@@ -158,6 +160,6 @@ int main(int argc, char** argv) {
     if (!hosts.started()) return Fail("node hosts: " + hosts.error());
     status = RunInsideServer(request, fresh);
   }
-  if (!wine_netns::SweepNamespace() && status == 0) status = Fail("Wine processes outlived their server");
+  if (!guard.End() && status == 0) status = Fail("Wine processes outlived their server");
   return status;
 }

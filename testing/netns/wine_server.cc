@@ -6,12 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <vector>
-#include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include "child_process.h"
 #include "testing/child_process.h"
@@ -96,20 +98,57 @@ int ServerOf(const std::string& prefix) {
   return 0;
 }
 
-bool SweepNamespace() {
+bool SweepNamespace(int spare) {
   const std::string self = std::to_string(::getpid());
   const std::string ours = NamespaceOf(self);
   bool none = true;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
     const std::string pid = entry.path().filename().string();
-    if (pid.find_first_not_of("0123456789") != std::string::npos || pid == self) continue;
+    if (pid.find_first_not_of("0123456789") != std::string::npos || pid == self || pid == std::to_string(spare)) {
+      continue;
+    }
     if (NamespaceOf(pid) != ours) continue;
     none = false;
     std::fprintf(stderr, "kestro-wine-netns: process %s was left in the namespace; killed\n", pid.c_str());
     ::kill(std::stoi(pid), SIGKILL);
   }
   return none;
+}
+
+NamespaceGuard::NamespaceGuard() {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return;
+  const int parent = ::getpid();
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    ::close(ends[1]);
+    char byte;
+    while (::read(ends[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+    // Processes killed now may leave children that join the namespace a moment later.
+    bool none = SweepNamespace(parent);
+    for (int round = 0; round < 3 && !SweepNamespace(parent); ++round) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ::_exit(none ? 0 : 1);
+  }
+  ::close(ends[0]);
+  if (pid_ < 0) {
+    ::close(ends[1]);
+    return;
+  }
+  alive_ = ends[1];
+}
+
+bool NamespaceGuard::End() {
+  if (pid_ <= 0) return false;
+  ::close(alive_);
+  int status = 0;
+  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+  pid_ = -1;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 WineServer::WineServer(const std::string& prefix) : prefix_(prefix) {
