@@ -73,11 +73,6 @@ std::string OnPath(const std::string& name) {
   return {};
 }
 
-std::string NamespaceOf(const std::string& pid) {
-  std::error_code error;
-  const std::filesystem::path link = std::filesystem::read_symlink("/proc/" + pid + "/ns/net", error);
-  return error ? std::string() : link.string();
-}
 
 template <typename Condition>
 bool PollUntil(int limitMs, Condition condition) {
@@ -90,6 +85,19 @@ bool PollUntil(int limitMs, Condition condition) {
 
 }  // namespace
 
+std::string NamespaceOf(int pid) {
+  // A process whose first thread has ended shows its namespace only through its other threads.
+  const std::filesystem::path process = "/proc/" + std::to_string(pid);
+  std::error_code error;
+  const std::filesystem::path link = std::filesystem::read_symlink(process / "ns/net", error);
+  if (!error) return link.string();
+  for (const auto& task : std::filesystem::directory_iterator(process / "task", error)) {
+    const std::filesystem::path threadLink = std::filesystem::read_symlink(task.path() / "ns/net", error);
+    if (!error) return threadLink.string();
+  }
+  return {};
+}
+
 int ServerOf(const std::string& prefix) {
   if (!std::filesystem::is_directory(prefix)) return -1;
   for (const std::string& path : LockPaths(prefix)) {
@@ -100,7 +108,7 @@ int ServerOf(const std::string& prefix) {
 
 bool SweepNamespace(int spare) {
   const std::string self = std::to_string(::getpid());
-  const std::string ours = NamespaceOf(self);
+  const std::string ours = NamespaceOf(::getpid());
   bool none = true;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
@@ -108,7 +116,7 @@ bool SweepNamespace(int spare) {
     if (pid.find_first_not_of("0123456789") != std::string::npos || pid == self || pid == std::to_string(spare)) {
       continue;
     }
-    if (NamespaceOf(pid) != ours) continue;
+    if (NamespaceOf(std::stoi(pid)) != ours) continue;
     none = false;
     std::fprintf(stderr, "kestro-wine-netns: process %s was left in the namespace; killed\n", pid.c_str());
     ::kill(std::stoi(pid), SIGKILL);

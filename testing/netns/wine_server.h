@@ -13,6 +13,10 @@ namespace testing_support::wine_netns {
 // 0 when no server does, -1 when it cannot be told.
 int ServerOf(const std::string& prefix);
 
+// The network namespace of process `pid` as /proc names it ("net:[INODE]"), empty when it
+// cannot be read (no such process).
+std::string NamespaceOf(int pid);
+
 // Kills (SIGKILL) every process in this process's network namespace but itself and `spare`;
 // true when there was none.
 bool SweepNamespace(int spare);

@@ -18,16 +18,12 @@
 namespace {
 
 using testing_support::ChildProcess;
+using testing_support::wine_netns::NamespaceOf;
 
 const ChildProcess::Options& WineEnvironment() {
   static const ChildProcess::Options options{
       {{"WINEARCH", "win32"}, {"WINEDEBUG", "-all"}, {"WINEDLLOVERRIDES", "winedbg.exe=d"}}, "", "", true};
   return options;
-}
-
-std::string NamespaceOf(int pid) {
-  std::error_code error;
-  return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/ns/net", error).string();
 }
 
 bool AnyProcessIn(const std::string& space) {
