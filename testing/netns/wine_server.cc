@@ -24,6 +24,7 @@ namespace {
 constexpr int kStartLimitMs = 30000;
 constexpr int kStopLimitMs = 30000;
 constexpr int kPollMs = 20;
+constexpr int kGraceMs = 5000;
 
 // Where Wine keeps the server's socket and lock: a folder named after the prefix's device
 // and inode, under /tmp/.wine-UID upstream and under a /tmp/wine-XXXXXX folder in Debian's
@@ -106,22 +107,18 @@ int ServerOf(const std::string& prefix) {
   return 0;
 }
 
-bool SweepNamespace(int spare) {
-  const std::string self = std::to_string(::getpid());
-  const std::string ours = NamespaceOf(::getpid());
-  bool none = true;
+std::vector<int> OthersInNamespace(int spare) {
+  const int self = ::getpid();
+  const std::string ours = NamespaceOf(self);
+  std::vector<int> others;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-    const std::string pid = entry.path().filename().string();
-    if (pid.find_first_not_of("0123456789") != std::string::npos || pid == self || pid == std::to_string(spare)) {
-      continue;
-    }
-    if (NamespaceOf(std::stoi(pid)) != ours) continue;
-    none = false;
-    std::fprintf(stderr, "kestro-wine-netns: process %s was left in the namespace; killed\n", pid.c_str());
-    ::kill(std::stoi(pid), SIGKILL);
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos || name.size() > 9) continue;
+    const int pid = std::stoi(name);
+    if (pid != self && pid != spare && NamespaceOf(pid) == ours) others.push_back(pid);
   }
-  return none;
+  return others;
 }
 
 NamespaceGuard::NamespaceGuard() {
@@ -134,9 +131,15 @@ NamespaceGuard::NamespaceGuard() {
     char byte;
     while (::read(ends[0], &byte, 1) < 0 && errno == EINTR) {
     }
-    // Processes killed now may leave children that join the namespace a moment later.
-    bool none = SweepNamespace(parent);
-    for (int round = 0; round < 3 && !SweepNamespace(parent); ++round) {
+    // Wine's helpers end a moment after their server: they are left only if they stay.
+    const bool none = PollUntil(kGraceMs, [&] { return OthersInNamespace(parent).empty(); });
+    for (int round = 0; round < 10; ++round) {
+      const std::vector<int> left = OthersInNamespace(parent);
+      if (left.empty()) break;
+      for (const int pid : left) {
+        std::fprintf(stderr, "kestro-wine-netns: process %d was left in the namespace; killed\n", pid);
+        ::kill(pid, SIGKILL);
+      }
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     ::_exit(none ? 0 : 1);

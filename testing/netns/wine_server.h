@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace testing_support::wine_netns {
 
@@ -17,14 +18,14 @@ int ServerOf(const std::string& prefix);
 // cannot be read (no such process).
 std::string NamespaceOf(int pid);
 
-// Kills (SIGKILL) every process in this process's network namespace but itself and `spare`;
-// true when there was none.
-bool SweepNamespace(int spare);
+// The processes in this process's network namespace but itself and `spare`.
+std::vector<int> OthersInNamespace(int spare);
 
 // A process of its own that stays until this one ends, however it ends, and then kills every
 // process left in the network namespace: Wine's helper processes (services, devices) outlive
 // a server that was killed, and would keep the namespace with its interfaces alive. Make it
-// while this process has one thread, before starting anything else in the namespace.
+// while this process has one thread, before starting anything else in the namespace. Those
+// that end within a few seconds of their server are let be.
 class NamespaceGuard {
  public:
   NamespaceGuard();
