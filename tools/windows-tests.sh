@@ -54,6 +54,8 @@ wineboot </dev/null >/dev/null 2>&1
 # are skipped, saying so.
 if [[ -f "$top/build/build.ninja" ]]; then
   cmake --build "$top/build" --target kestro-wine-netns
+else
+  echo "== no Linux build: the namespace tests (ICMP to node hosts, the runner) are skipped; run tools/test.sh first"
 fi
 
 ctest --test-dir "$build" --output-on-failure --timeout 600
