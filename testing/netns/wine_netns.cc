@@ -121,6 +121,14 @@ class Service {
 
 bool Booted(const std::string& prefix) { return std::filesystem::exists(std::filesystem::path(prefix) / kBootedMark); }
 
+// Missing, empty, or holding what wineboot makes first.
+bool LooksLikeAPrefix(const std::string& prefix) {
+  const std::filesystem::path folder(prefix);
+  std::error_code error;
+  if (!std::filesystem::exists(folder, error) || std::filesystem::is_empty(folder, error)) return true;
+  return std::filesystem::exists(folder / "system.reg", error) || std::filesystem::exists(folder / "drive_c", error);
+}
+
 int RunInsideServer(const Request& request, bool fresh) {
   wine_netns::WineServer server(request.prefix);
   if (!server.started()) return Fail(server.error());
@@ -172,6 +180,9 @@ int main(int argc, char** argv) {
   if (lock < 0 || ::flock(lock, LOCK_EX) != 0) return Fail("cannot lock " + lockPath);
   const bool fresh = !Booted(request.prefix);
   if (fresh) {
+    // A prefix whose first boot did not finish is made again; a folder that is no Wine
+    // prefix at all is left alone.
+    if (!LooksLikeAPrefix(request.prefix)) return Fail(request.prefix + " is no Wine prefix; give an empty or new folder");
     std::error_code ignored;
     std::filesystem::remove_all(request.prefix, ignored);
     std::filesystem::create_directories(request.prefix, ignored);
@@ -180,6 +191,8 @@ int main(int argc, char** argv) {
   std::string hostList;
   for (const std::string& spec : request.hostSpecs) hostList += (hostList.empty() ? "" : " ") + spec;
   ::setenv("KESTRO_NODE_HOSTS", hostList.c_str(), 1);
+  // A service named from outside is on another namespace's loopback: nothing here.
+  ::unsetenv("KESTRO_TEST_SERVICE");
 
   int status = 0;
   {

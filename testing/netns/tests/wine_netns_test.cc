@@ -111,6 +111,17 @@ TEST_F(WineNetns, RefusesAPrefixServedFromOutside) {
   EXPECT_TRUE(PollUntil(30000, [&] { return testing_support::wine_netns::ServerOf(kPrefix) == 0; }));
 }
 
+TEST_F(WineNetns, LeavesAFolderThatIsNoPrefixAlone) {
+  const std::filesystem::path folder = kPrefix + "-no-prefix";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "keep") << "mine";
+  const testing_support::ChildEnd end = testing_support::RunToEnd(
+      {KESTRO_WINE_NETNS, "--prefix", folder.string(), "--", "/bin/true"}, WineEnvironment());
+  EXPECT_TRUE(end.ExitedWith(1)) << end.Describe();
+  EXPECT_TRUE(std::filesystem::exists(folder / "keep"));
+  std::filesystem::remove_all(folder);
+}
+
 TEST_F(WineNetns, KilledRunLeavesNothingInItsNamespace) {
   ChildProcess helper({KESTRO_WINE_NETNS, "--prefix", kPrefix, "--host", "198.18.7.1=5", "--", "wine", "cmd", "/c",
                        "ping", "-n", "600", "127.0.0.1"},
