@@ -27,9 +27,23 @@ export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 WINEPATH="Z:$build/Kestro"
 display_file="$(mktemp)"
 Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$display_file" >/dev/null 2>&1 &
 xvfb_pid=$!
+service_pid=
+trap 'wineserver -k 2>/dev/null || true; kill "$xvfb_pid" $service_pid 2>/dev/null || true' EXIT
 for _ in $(seq 100); do [[ -s "$display_file" ]] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$display_file")"
 rm -f "$display_file"
+# The reference service of the Linux build on loopback for the run, for the tests that talk to
+# it (they skip without it); Wine's programs share the host's loopback.
+if [[ -x "$top/build/tests/kestro-service" ]]; then
+  exec 4< <(exec "$top/build/tests/kestro-service" --fixtures "$top/testing/fixtures")
+  service_pid=$!
+  announced=
+  read -r -t 20 announced <&4 || true
+  exec 4<&-
+  if [[ "$announced" == "listening on 127.0.0.1:"* ]]; then
+    export KESTRO_TEST_SERVICE="${announced#listening on }"
+  fi
+fi
 # One wineserver for the whole run, so each test program starts at once (the server needs
 # its prefix, which wineboot makes). Booting here, with no pipe of ctest's open, keeps the
 # services Wine starts from holding one: ctest would wait on it for ever.
@@ -38,8 +52,16 @@ if [[ ! -d "$WINEPREFIX" ]]; then
   wineserver -w  # the server that made it goes; the run's own comes next
 fi
 wineserver -p
-trap 'wineserver -k || true; kill "$xvfb_pid" 2>/dev/null || true' EXIT
 wineboot </dev/null >/dev/null 2>&1
+
+# The namespace tests run their Windows programs through the Linux build's kestro-wine-netns
+# (testing/windows/netns_wine): brought up to date when that build exists; without it they
+# are skipped, saying so.
+if [[ -f "$top/build/build.ninja" ]]; then
+  cmake --build "$top/build" --target kestro-wine-netns
+else
+  echo "== no Linux build: the namespace tests (ICMP to node hosts, the runner) are skipped; run tools/test.sh first"
+fi
 
 ctest --test-dir "$build" --output-on-failure --timeout 600
 

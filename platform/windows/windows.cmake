@@ -35,14 +35,12 @@ add_library(kestro_platform STATIC
   windows/shell.cc
   windows/shell_folders.cc
   windows/shortcuts.cc
-  windows/windows.cc
   portable/process_command_line.cc
   portable/ethernet_configuration.cc
   portable/profile_rules.cc
   portable/route_claims.cc
   portable/sync.cc
-  portable/time_scale.cc
-  portable/window_record.cc)
+  portable/time_scale.cc)
 target_include_directories(kestro_platform PRIVATE windows portable)
 target_link_libraries(kestro_platform PUBLIC kestro_platform_headers PRIVATE iphlpapi ole32 oleaut32 shell32 uuid ws2_32)
 # Host code: its literals are for the host (see linux/linux.cmake).
@@ -63,26 +61,6 @@ target_include_directories(platform_tests PRIVATE windows)
 
 # HTTP requests.
 include(windows/inet/inet.cmake)
-
-# The program's own resources: the shared fixtures, and a block of a megabyte with every byte
-# value, made once in the build tree.
-set(KESTRO_LARGE_RESOURCE "${CMAKE_CURRENT_BINARY_DIR}/large_resource.bin")
-add_custom_command(OUTPUT "${KESTRO_LARGE_RESOURCE}"
-  COMMAND sh -c "head -c 1100000 /dev/urandom > \"$1\"" sh "${KESTRO_LARGE_RESOURCE}"
-  COMMENT "A megabyte of random bytes for the resources' test" VERBATIM)
-add_custom_target(platform_large_resource DEPENDS "${KESTRO_LARGE_RESOURCE}")
-kestro_test(platform_resources_tests SOURCES tests/resources_test.cc windows/tests/resources_test.cc
-  LIBS kestro_platform kestro_testing)
-kestro_embed_resources(platform_resources_tests RESOURCES
-  XML 132 tests/resources/skin.xml
-  ZIP 137 tests/resources/binary.bin
-  PNG 137 tests/resources/empty.txt
-  DLL 131 "${KESTRO_LARGE_RESOURCE}")
-add_dependencies(platform_resources_tests platform_large_resource)
-# Under Wine the build host's files are on drive Z:.
-target_compile_definitions(platform_resources_tests PRIVATE
-  KESTRO_RESOURCE_FIXTURES="Z:${CMAKE_CURRENT_SOURCE_DIR}/tests/resources"
-  KESTRO_LARGE_RESOURCE="Z:${KESTRO_LARGE_RESOURCE}")
 
 # Signatures of the publisher.
 include(windows/signature/signature.cmake)
@@ -110,7 +88,35 @@ kestro_test(windows_tests SOURCES windows/tests/windows_test.cc LIBS kestro_plat
 target_include_directories(windows_tests PRIVATE windows)
 add_dependencies(windows_tests window_owner)
 
+# The routing table and the adapters, and which routes are ours.
 include(windows/iphelper/iphelper.cmake)
+
+# The program's own resources: the shared fixtures, and a block of a megabyte with every byte
+# value, made once in the build tree.
+set(KESTRO_LARGE_RESOURCE "${CMAKE_CURRENT_BINARY_DIR}/large_resource.bin")
+add_custom_command(OUTPUT "${KESTRO_LARGE_RESOURCE}"
+  COMMAND sh -c "head -c 1100000 /dev/urandom > \"$1\"" sh "${KESTRO_LARGE_RESOURCE}"
+  COMMENT "A megabyte of random bytes for the resources' test" VERBATIM)
+add_custom_target(platform_large_resource DEPENDS "${KESTRO_LARGE_RESOURCE}")
+kestro_test(platform_resources_tests SOURCES tests/resources_test.cc windows/tests/resources_test.cc
+  LIBS kestro_platform kestro_testing)
+kestro_embed_resources(platform_resources_tests RESOURCES
+  XML 132 tests/resources/skin.xml
+  ZIP 137 tests/resources/binary.bin
+  PNG 137 tests/resources/empty.txt
+  DLL 131 "${KESTRO_LARGE_RESOURCE}")
+add_dependencies(platform_resources_tests platform_large_resource)
+# Under Wine the build host's files are on drive Z:.
+target_compile_definitions(platform_resources_tests PRIVATE
+  KESTRO_RESOURCE_FIXTURES="Z:${CMAKE_CURRENT_SOURCE_DIR}/tests/resources"
+  KESTRO_LARGE_RESOURCE="Z:${KESTRO_LARGE_RESOURCE}")
+
+# Echoes to node hosts in a namespace of the test's own: two answering after their delays,
+# one silent (testing/windows/netns_wine).
+kestro_netns_wine_test(icmp_netns_tests
+  SOURCES windows/icmp/tests/icmp_netns_test.cc
+  LIBS kestro_platform
+  HOSTS 198.18.7.1=20 198.18.7.2=150 198.18.7.3=lost)
 
 # The stand-ins of the outside programs that Windows lacks, with their input-line reader
 # (whose fuzz target is the Linux build's).

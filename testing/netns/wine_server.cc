@@ -6,12 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
-#include <vector>
-#include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include "child_process.h"
 #include "testing/child_process.h"
@@ -22,6 +24,7 @@ namespace {
 constexpr int kStartLimitMs = 30000;
 constexpr int kStopLimitMs = 30000;
 constexpr int kPollMs = 20;
+constexpr int kGraceMs = 5000;
 
 // Where Wine keeps the server's socket and lock: a folder named after the prefix's device
 // and inode, under /tmp/.wine-UID upstream and under a /tmp/wine-XXXXXX folder in Debian's
@@ -71,11 +74,6 @@ std::string OnPath(const std::string& name) {
   return {};
 }
 
-std::string NamespaceOf(const std::string& pid) {
-  std::error_code error;
-  const std::filesystem::path link = std::filesystem::read_symlink("/proc/" + pid + "/ns/net", error);
-  return error ? std::string() : link.string();
-}
 
 template <typename Condition>
 bool PollUntil(int limitMs, Condition condition) {
@@ -88,6 +86,19 @@ bool PollUntil(int limitMs, Condition condition) {
 
 }  // namespace
 
+std::string NamespaceOf(int pid) {
+  // A process whose first thread has ended shows its namespace only through its other threads.
+  const std::filesystem::path process = "/proc/" + std::to_string(pid);
+  std::error_code error;
+  const std::filesystem::path link = std::filesystem::read_symlink(process / "ns/net", error);
+  if (!error) return link.string();
+  for (const auto& task : std::filesystem::directory_iterator(process / "task", error)) {
+    const std::filesystem::path threadLink = std::filesystem::read_symlink(task.path() / "ns/net", error);
+    if (!error) return threadLink.string();
+  }
+  return {};
+}
+
 int ServerOf(const std::string& prefix) {
   if (!std::filesystem::is_directory(prefix)) return -1;
   for (const std::string& path : LockPaths(prefix)) {
@@ -96,20 +107,59 @@ int ServerOf(const std::string& prefix) {
   return 0;
 }
 
-bool SweepNamespace() {
-  const std::string self = std::to_string(::getpid());
+std::vector<int> OthersInNamespace(int spare) {
+  const int self = ::getpid();
   const std::string ours = NamespaceOf(self);
-  bool none = true;
+  std::vector<int> others;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
-    const std::string pid = entry.path().filename().string();
-    if (pid.find_first_not_of("0123456789") != std::string::npos || pid == self) continue;
-    if (NamespaceOf(pid) != ours) continue;
-    none = false;
-    std::fprintf(stderr, "kestro-wine-netns: process %s was left in the namespace; killed\n", pid.c_str());
-    ::kill(std::stoi(pid), SIGKILL);
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos || name.size() > 9) continue;
+    const int pid = std::stoi(name);
+    if (pid != self && pid != spare && NamespaceOf(pid) == ours) others.push_back(pid);
   }
-  return none;
+  return others;
+}
+
+NamespaceGuard::NamespaceGuard() {
+  int ends[2];
+  if (::pipe2(ends, O_CLOEXEC) != 0) return;
+  const int parent = ::getpid();
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    ::close(ends[1]);
+    char byte;
+    while (::read(ends[0], &byte, 1) < 0 && errno == EINTR) {
+    }
+    // Wine's helpers end a moment after their server: they are left only if they stay.
+    const bool none = PollUntil(kGraceMs, [&] { return OthersInNamespace(parent).empty(); });
+    for (int round = 0; round < 10; ++round) {
+      const std::vector<int> left = OthersInNamespace(parent);
+      if (left.empty()) break;
+      for (const int pid : left) {
+        std::fprintf(stderr, "kestro-wine-netns: process %d was left in the namespace; killed\n", pid);
+        ::kill(pid, SIGKILL);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ::_exit(none ? 0 : 1);
+  }
+  ::close(ends[0]);
+  if (pid_ < 0) {
+    ::close(ends[1]);
+    return;
+  }
+  alive_ = ends[1];
+}
+
+bool NamespaceGuard::End() {
+  if (pid_ <= 0) return false;
+  ::close(alive_);
+  int status = 0;
+  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+  }
+  pid_ = -1;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 WineServer::WineServer(const std::string& prefix) : prefix_(prefix) {

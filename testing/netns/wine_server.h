@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace testing_support::wine_netns {
 
@@ -13,10 +14,34 @@ namespace testing_support::wine_netns {
 // 0 when no server does, -1 when it cannot be told.
 int ServerOf(const std::string& prefix);
 
-// True when every process in this process's network namespace other than itself is gone;
-// otherwise kills those left (SIGKILL) and answers false. Wine's helper processes go with
-// their server, so after Stop this normally finds none.
-bool SweepNamespace();
+// The network namespace of process `pid` as /proc names it ("net:[INODE]"), empty when it
+// cannot be read (no such process).
+std::string NamespaceOf(int pid);
+
+// The processes in this process's network namespace but itself and `spare`.
+std::vector<int> OthersInNamespace(int spare);
+
+// A process of its own that stays until this one ends, however it ends, and then kills every
+// process left in the network namespace: Wine's helper processes (services, devices) outlive
+// a server that was killed, and would keep the namespace with its interfaces alive. Make it
+// while this process has one thread, before starting anything else in the namespace. Those
+// that end within a few seconds of their server are let be.
+class NamespaceGuard {
+ public:
+  NamespaceGuard();
+  // Ends the guard now (sparing this process) and waits for it.
+  ~NamespaceGuard() { End(); }
+  NamespaceGuard(const NamespaceGuard&) = delete;
+  NamespaceGuard& operator=(const NamespaceGuard&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  // Ends the guard and waits for it: true when it found no process left.
+  bool End();
+
+ private:
+  int pid_ = -1;
+  int alive_ = -1;  // the write end of the pipe whose end the guard waits for
+};
 
 class WineServer {
  public:

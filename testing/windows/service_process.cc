@@ -4,6 +4,7 @@
 // side polls, and the host's kill ends it. Paths go to the host as Wine maps them.
 #include <windows.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -78,6 +79,10 @@ ServiceProcess StartServiceProcess(const std::filesystem::path& fixtures, const 
   for (const std::string& word : launcher) command += ShellWord(word) + " ";
   command += ShellWord(KESTRO_SERVICE_PATH) + " --fixtures " + ShellWord(HostPath(fixtures));
   if (!record.empty()) command += " --record " + ShellWord(HostPath(record));
+  // The installer a test serves, named by its variable as the system names files.
+  if (const char* installer = std::getenv("KESTRO_SERVICE_INSTALLER"); installer != nullptr && *installer != '\0') {
+    command += " --installer " + ShellWord(HostPath(installer));
+  }
   const std::string script =
       "echo $$ > " + ShellWord(HostPath(pidFile)) + "; exec " + command + " > " + ShellWord(HostPath(lineFile));
   if (!StartHostProgram("/bin/sh -c \"" + script + "\"")) return service;

@@ -22,6 +22,9 @@ add_dependencies(version_resources_tests KestroTriple Scribe Dialnet)
 add_subdirectory(windows/ras_double)
 add_subdirectory(fake_iphelper)
 
+# The IP Helper double for tests of route changes, which Wine accepts and forgets.
+include(windows/iphlpapi_double/iphlpapi_double.cmake)
+
 # The reference service: the build host's kestro-service (from the Linux build, which runs
 # first), started under Wine as a host program (windows/service_process.cc). Without it the
 # tests against the service are left out, saying so.
@@ -36,5 +39,9 @@ if(EXISTS "${KESTRO_HOST_SERVICE}")
     KESTRO_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/testing/fixtures")
 endif()
 
-# The IP Helper double for tests of route changes, which Wine accepts and forgets.
-include(windows/iphlpapi_double/iphlpapi_double.cmake)
+# Signing keys of the tests' own, over BCrypt.
+add_library(kestro_testing_signing STATIC windows/signing_key.cc)
+target_include_directories(kestro_testing_signing PUBLIC include)
+target_link_libraries(kestro_testing_signing PRIVATE bcrypt crypt32)
+
+include(${CMAKE_CURRENT_LIST_DIR}/netns_wine/netns_wine.cmake)

@@ -5,5 +5,7 @@ target_sources(kestro_platform PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/inet.cc)
 target_link_libraries(kestro_platform PRIVATE wininet)
 
-# The tests talk to a server of their own on loopback.
-kestro_test(inet_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/inet_test.cc LIBS kestro_platform ws2_32)
+# The tests talk to a server of their own on loopback, and to the reference service when the
+# test run has started it (tools/windows-tests.sh).
+kestro_test(inet_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/inet_test.cc ${CMAKE_CURRENT_LIST_DIR}/tests/inet_service_test.cc
+  LIBS kestro_platform ws2_32)

@@ -1,7 +1,5 @@
 // A window's life: creation from its skin, windowinit, geometry limits, the caption and
 // sizing hit test, owned windows, the modal loop, and what it paints.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -9,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/windows.h"
-#include "testing/scoped_environment.h"
 #include "testing/temp_dir.h"
 #include "testing/ui_driver.h"
 #include "tests/support/png_file.h"
@@ -124,26 +120,6 @@ TEST(WindowLifeTest, LiveWindowsAreFoundByTitleOrClassUntilDestroyed) {
 
 // A second start of the program looks for the first one's window from its own process: the
 // window's record follows its title and goes with it.
-TEST(WindowLifeTest, OtherProcessesFindTheWindowByItsTitleWhileItLives) {
-  testing_support::TempDir runtime;
-  testing_support::ScopedEnvironment records("KESTRO_RUNTIME_DIR", runtime.path().string());
-  auto ownerPid = [](std::string_view title) -> long {
-    const std::optional<platform::windows::WindowOwner> found = platform::windows::FindWindowByTitle(title);
-    return found ? found->pid : 0;
-  };
-  TestWindow window(SkinWith(""));
-  ASSERT_TRUE(window.Create(nullptr, "加速器 登录", ui::style::kPopup, 0));
-  EXPECT_EQ(ownerPid("加速器 登录"), ::getpid());
-
-  window.SetTitle("加速器");
-  EXPECT_EQ(ownerPid("加速器 登录"), 0) << "the old title is no longer recorded";
-  EXPECT_EQ(ownerPid("加速器"), ::getpid());
-
-  window.Close();
-  driver::RunUntilIdle();
-  EXPECT_EQ(ownerPid("加速器"), 0);
-}
-
 class HitTestTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -25,6 +25,21 @@ bool Check(std::string_view key, const std::string& bytes, std::string_view sign
   return verifier.Verify(signature);
 }
 
+// The same ECDSA signature with a needless zero before an integer that needs none: the same
+// numbers, but not the strict DER form, so not the signature.
+std::string WithAPaddedInteger(std::string_view der) {
+  std::string padded(der);
+  for (std::size_t at = 2; at + 2 < padded.size(); at += 2 + static_cast<unsigned char>(padded[at + 1])) {
+    if (static_cast<unsigned char>(padded[at + 2]) < 0x80) {
+      padded.insert(at + 2, 1, '\0');
+      ++padded[at + 1];
+      ++padded[1];
+      break;
+    }
+  }
+  return padded;
+}
+
 TEST(Signature, OnlyTheSignatureOfExactlyTheBytesFedByTheKeyHolderVerifies) {
   const std::string bytes = Installer();
   std::string tampered = bytes;
@@ -53,6 +68,8 @@ TEST(Signature, OnlyTheSignatureOfExactlyTheBytesFedByTheKeyHolderVerifies) {
        std::string(vectors::kPublisherSignature.substr(0, vectors::kPublisherSignature.size() - 1)), false},
       {"a signature with a byte more", vectors::kPublisherKey, bytes,
        std::string(vectors::kPublisherSignature) + '\0', false},
+      {"an integer padded needlessly", vectors::kPublisherKey, bytes, WithAPaddedInteger(vectors::kPublisherSignature),
+       false},
       {"RSA: the signed bytes", vectors::kRsaPublisherKey, bytes, std::string(vectors::kRsaPublisherSignature), true},
       {"RSA: one bit changed", vectors::kRsaPublisherKey, tampered, std::string(vectors::kRsaPublisherSignature),
        false},
