@@ -80,6 +80,7 @@ target_include_directories(elevation_tests PRIVATE windows)
 add_dependencies(elevation_tests elevation_helper)
 
 # Windows found by their titles across processes; the tests' other process owns a real one.
+target_sources(kestro_platform PRIVATE windows/windows.cc)
 target_link_libraries(kestro_platform PRIVATE user32)
 add_executable(window_owner windows/tests/window_owner.cc)
 target_include_directories(window_owner PRIVATE windows)
