@@ -47,3 +47,8 @@ kestro_test(platform_tests
 add_dependencies(platform_tests KestroTriple)
 # The tests call the system too, through the layer's view of its header.
 target_include_directories(platform_tests PRIVATE windows)
+
+# The window records: within one process, and records whose process has gone.
+kestro_test(platform_windows_tests SOURCES tests/window_records_test.cc windows/tests/window_records_liveness_test.cc
+            LIBS kestro_platform kestro_testing)
+target_include_directories(platform_windows_tests PRIVATE windows)

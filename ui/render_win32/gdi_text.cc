@@ -58,7 +58,10 @@ UINT DrawFlags(std::uint32_t style) {
       flags |= DT_BOTTOM;
     }
   } else if (style & kWordBreak) {
-    flags |= DT_WORDBREAK | DT_EDITCONTROL;
+    flags |= DT_WORDBREAK;
+    // Wrapped text ends in an ellipsis on its last line that fits, as an edit control
+    // shows it; without the ellipsis a line cut by the box shows what fits of it.
+    if (style & kEndEllipsis) flags |= DT_EDITCONTROL;
   }
   if (style & kEndEllipsis) flags |= DT_END_ELLIPSIS;
   return flags;

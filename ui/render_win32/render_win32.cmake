@@ -23,3 +23,8 @@ kestro_test(ui_render_tests
 target_include_directories(ui_render_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../render ${CMAKE_CURRENT_LIST_DIR}/..)
 
 include(${CMAKE_CURRENT_LIST_DIR}/../render/bench/bench.cmake)
+
+# The renderer's own contracts with the Windows backend: frames and window regions.
+kestro_test(ui_render_win32_tests SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/frame_test.cc
+            LIBS kestro_ui_render kestro_testing gdi32)
+target_include_directories(ui_render_win32_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
