@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ansi.h"
+#include "render_win32/window_region.h"
 #include "ui/messages.h"
 #include "win32/win32_input.h"
 #include "win32/win32_shared.h"
@@ -20,7 +21,7 @@ namespace {
 constexpr wchar_t kClassName[] = L"KestroWindow";
 constexpr wchar_t kDoubleClickClassName[] = L"KestroWindowDblClk";
 
-// The system's rounded region, whose corner ellipses the framework's shadows leave clear.
+// The renderer's rounded region, which the framework's shadows leave clear.
 void ApplyRegion(Shared& s) {
   Size round;
   Size size;
@@ -29,12 +30,8 @@ void ApplyRegion(Shared& s) {
     round = s.round;
     size = {s.bounds.width(), s.bounds.height()};
   }
-  HRGN region = nullptr;
-  if (round.cx > 0 && round.cy > 0 && size.cx > 0 && size.cy > 0) {
-    region = CreateRoundRectRgn(0, 0, size.cx + 1, size.cy + 1, round.cx, round.cy);
-  }
   // The system owns the region from here on.
-  SetWindowRgn(s.hwnd, region, FALSE);
+  SetWindowRgn(s.hwnd, render_detail::RoundedWindowRegion(size, round), FALSE);
 }
 
 // ----- Stacking: a companion stands directly below its window.
