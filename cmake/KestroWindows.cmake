@@ -66,12 +66,12 @@ add_subdirectory(platform/programs/certmgr)
 # folder's rules, the installation steps.
 add_subdirectory(setup)
 
-# The windows framework with its renderer (every window headless until a desktop backend is built).
+# The windows framework with its renderer and its Win32 desktop backend.
 add_subdirectory(ui)
 
 message(STATUS "Windows build: facilities not built for Windows yet: ${KESTRO_MISSING_FACILITIES}")
 message(STATUS "Windows build: KestroTriple.dll, Scribe.dll, certmgr.exe, the host-neutral "
                "libraries (common, service, client core and catalogue, the uninstaller's and the "
-               "updater's cores, the installer's core) and the windows framework with its renderer, "
+               "updater's cores, the installer's core) and the windows framework with its renderer and backend, "
                "with their tests; not built for Windows yet: Dialnet.dll, the programs and the "
                "facilities above (README.md, Windows)")

@@ -1,7 +1,6 @@
-# Windows: the renderer of ui/render_win32/, and the desktop backend (none yet: every window
-# is headless).
+# Windows: the renderer of ui/render_win32/, and the Win32 desktop backend of ui/win32/.
 include(render_win32/render_win32.cmake)
-target_sources(kestro_ui_window PRIVATE ${CMAKE_CURRENT_LIST_DIR}/window/no_desktop_backend.cc)
+include(win32/win32.cmake)
 
 # RapidXML is headers only; the cross compiler does not look in the host's /usr/include, so
 # the folder the common module links to it is put on the path.

@@ -47,6 +47,13 @@ Color Canvas::PixelAt(Point p) const {
   return alpha << 24 | channel(16) | channel(8) | channel(0);
 }
 
+const std::uint32_t* Canvas::Pixels() const {
+  if (state_->size.cx == 0 || state_->size.cy == 0) return nullptr;
+  cairo_surface_flush(state_->surface);
+  // Cairo's ARGB32 rows are exactly four bytes a pixel: no padding between them.
+  return reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(state_->surface));
+}
+
 bool Canvas::WritePng(const std::string& hostPath) const {
   return cairo_surface_write_to_png(state_->surface, hostPath.c_str()) == CAIRO_STATUS_SUCCESS;
 }

@@ -33,6 +33,8 @@ Color Canvas::PixelAt(Point p) const {
   return render_detail::Unpremultiply(state_->pixels[static_cast<std::size_t>(p.y) * state_->size.cx + p.x]);
 }
 
+const std::uint32_t* Canvas::Pixels() const { return state_->pixels.empty() ? nullptr : state_->pixels.data(); }
+
 bool Canvas::WritePng(const std::string& hostPath) const { return render_detail::WritePngFile(state_->Frame(), hostPath); }
 
 void Canvas::Compose(const Canvas& source, Point at) {

@@ -3,6 +3,7 @@
 // cairo and pango on Linux, GDI and WIC on Windows, which no other part of the framework sees.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,6 +32,10 @@ class Canvas {
   std::unique_ptr<Painter> BeginFrame(const Rect& dirty = {});
   // Un-premultiplied 0xAARRGGBB; 0 outside the canvas.
   Color PixelAt(Point p) const;
+  // The frame as a desktop backend hands it to the host: premultiplied 0xAARRGGBB words
+  // (bytes B, G, R, A in memory), row after row, size().cx words each, top row first. Valid
+  // until the next BeginFrame or the canvas's end; null for an empty canvas.
+  const std::uint32_t* Pixels() const;
   // Writes the canvas as a PNG file at `hostPath` (a host path, UTF-8). False on failure.
   bool WritePng(const std::string& hostPath) const;
   // Composes `source` over this canvas with its top-left corner at `at` (alpha blended).

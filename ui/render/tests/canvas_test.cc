@@ -60,6 +60,22 @@ TEST(CanvasTest, FillsBlendByAlphaAndReadBackUnpremultiplied) {
                         {{20, 0}, 0x00000000}});
 }
 
+TEST(CanvasTest, HandsItsFrameOverPremultipliedRowAfterRow) {
+  Canvas empty({0, 4});
+  EXPECT_EQ(empty.Pixels(), nullptr);
+  Canvas canvas({7, 3});
+  {
+    auto painter = canvas.BeginFrame();
+    painter->FillRect({6, 0, 7, 1}, 0xFF102030);
+    painter->FillRect({0, 2, 1, 3}, 0x80FF0000);
+  }
+  const std::uint32_t* pixels = canvas.Pixels();
+  ASSERT_NE(pixels, nullptr);
+  EXPECT_EQ(pixels[6], 0xFF102030u) << "the first row's last pixel";
+  EXPECT_PRED3(Near, pixels[2 * 7], 0x80800000u, 1) << "the last row's first pixel, premultiplied";
+  EXPECT_EQ(pixels[7], 0u) << "the second row starts right after the first";
+}
+
 TEST(CanvasTest, ClipsNestAndPopBack) {
   Canvas canvas({30, 30});
   {
