@@ -71,7 +71,7 @@ class RouteClaims : public iphelper_testing::RoutingStage {
   }
 
   void ClaimAndAdd(const ForwardRow& row, std::uint64_t attempt) const {
-    ASSERT_TRUE(route_claims::Claim(row, attempt));
+    ASSERT_TRUE(route_claims::Claim(row, attempt).recorded);
     Add(row);
   }
 
@@ -149,7 +149,7 @@ TEST_F(RouteClaims, ASweepRemovesMarkedRoutesNoLiveAttemptOwnsAndNothingElse) {
   Add(ofEndedProcess);
   const std::string runningRecord = WriteForeignRecord(running.pid(), *runningStart, ofRunningProcess);
   Add(ofRunningProcess);
-  ASSERT_TRUE(route_claims::Claim(claimedOtherwise, kLiveAttempt));
+  ASSERT_TRUE(route_claims::Claim(claimedOtherwise, kLiveAttempt).recorded);
   Add(addedOtherwise);
   ASSERT_EQ(MarkedDestinations(), (std::set<std::string>{"198.18.100.0/24", "198.18.101.0/24", "198.18.103.0/24",
                                                          "198.18.104.0/24", "198.18.105.0/24", "198.18.106.0/24"}));

@@ -87,7 +87,7 @@ class ClaimsAlone : public iphelper_testing::DoubleMachine {
   }
 
   void ClaimAndAdd(const ForwardRow& row, std::uint64_t attempt) const {
-    ASSERT_TRUE(route_claims::Claim(row, attempt));
+    ASSERT_TRUE(route_claims::Claim(row, attempt).recorded);
     ASSERT_EQ(ip().CreateForwardEntry(row), iphelper::kSuccess);
   }
 
@@ -143,8 +143,8 @@ TEST_F(ClaimsAlone, ASweepRemovesOnlyRoutesRecordsNameWhoseOwnerIsGoneAndDropsTh
   ClaimAndAdd(live, kLiveAttempt);
   ClaimAndAdd(ofStoppedAttempt, kStoppedAttempt);
   ASSERT_EQ(ip().CreateForwardEntry(unclaimed), iphelper::kSuccess);
-  ASSERT_TRUE(route_claims::Claim(claimedNeverAdded, kStoppedAttempt));
-  ASSERT_TRUE(route_claims::Claim(claimedOtherwise, kStoppedAttempt));
+  ASSERT_TRUE(route_claims::Claim(claimedNeverAdded, kStoppedAttempt).recorded);
+  ASSERT_TRUE(route_claims::Claim(claimedOtherwise, kStoppedAttempt).recorded);
   ASSERT_EQ(ip().CreateForwardEntry(addedOtherwise), iphelper::kSuccess);
   ASSERT_TRUE(testing_support::RunTogether({ChildArguments("exit", ofEndedProcess)}));
   HeldChild running(ofRunningProcess);
@@ -176,7 +176,7 @@ TEST_F(ClaimsAlone, AClaimOfALiveAttemptKeepsARouteThatAStoppedOneAlsoNamed) {
   // An attempt stopped, and the next one claimed the same route before the sweep came.
   const ForwardRow route = TunnelRoute("198.18.110.0");
   ClaimAndAdd(route, kStoppedAttempt);
-  ASSERT_TRUE(route_claims::Claim(route, kLiveAttempt));
+  ASSERT_TRUE(route_claims::Claim(route, kLiveAttempt).recorded);
   EXPECT_EQ(Sweep({kLiveAttempt}), 0);
   EXPECT_EQ(Destinations(), std::set<std::string>{"198.18.110.0"});
   EXPECT_EQ(OwnRecord(), route_claims::ClaimText(route, kLiveAttempt));
