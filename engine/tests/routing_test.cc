@@ -263,9 +263,9 @@ TEST_F(RoutingTest, ARouteBeingAddedWhenAStopSweepsTheTableDoesNotStay) {
 }
 
 // The same route as one the set-up adds is already there: the user's or another program's,
-// with the number every program's route may carry, stays theirs through the attempt's stop
-// and every sweep after; one an earlier attempt of ours left is taken over, kept while the
-// new attempt lives and removed once it stops.
+// with the number every program's route may carry, stays theirs through the sweeps while the
+// attempt lives and after it ends; one an earlier attempt of ours left is taken over, kept
+// while the new attempt lives and removed once it ends.
 TEST_F(RoutingTest, TheSameRouteAlreadyThereStaysItsOwnersAndAnEarlierOneOfOursIsTakenOver) {
   const auto live = [](std::uint64_t owner) { return engine::State().AttemptLive(owner); };
   RoutingRequest earlier = Request(kGame, 0, "", "1.2.4.0:255.255.255.0");
@@ -294,14 +294,17 @@ TEST_F(RoutingTest, TheSameRouteAlreadyThereStaysItsOwnersAndAnEarlierOneOfOursI
   routing_.RemoveUnownedRoutes(live);
   EXPECT_TRUE(Has("1.2.3.0", "255.255.255.0", kTunnel));
   EXPECT_TRUE(Has("1.2.4.0", "255.255.255.0", kTunnel)) << "taken over by the live attempt";
+  // No record names the user's route, so no host's sweep can take it for ours. (The probe's
+  // own claim goes at once.)
+  const platform::route_claims::Claimed probe = platform::route_claims::Claim(users, request.owner);
+  platform::route_claims::Withdraw(users, request.owner);
+  EXPECT_FALSE(probe.namedBefore);
 
   engine::State().MarkStoppedUpTo(request.owner);
   routing_.RemoveUnownedRoutes(live);
   routing_.RemoveUnownedRoutes(live);
   EXPECT_TRUE(Has("1.2.3.0", "255.255.255.0", kTunnel)) << "the user's route went with the attempt";
   EXPECT_FALSE(Has("1.2.4.0", "255.255.255.0", kTunnel));
-  // No record names the user's route, so no host's sweep can take it for ours.
-  EXPECT_FALSE(platform::route_claims::Claim(users, request.owner).namedBefore);
 }
 
 TEST_F(RoutingTest, DeleteTableWithoutAnAccelerationRemovesOnlyLoginServersAnd8888) {
