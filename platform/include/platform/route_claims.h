@@ -19,7 +19,7 @@
 namespace platform::route_claims {
 
 // What Claim did: whether the claim is on disk, and whether some record (of any process, for
-// any attempt) named the same route before it, as Ours would have answered then.
+// any attempt) named the same route before it.
 struct Claimed {
   bool recorded = false;
   bool namedBefore = false;
