@@ -43,10 +43,15 @@ long Routing::AddRoute(const RoutingRequest& request, std::string_view destinati
   row.protocol = iphelper::kOwnRouteProtocol;
   row.metrics[0] = routeMetric();
   // Recorded before it is added: after a crash the record tells whose the route was.
-  if (!platform::route_claims::Claim(row, request.owner)) return kErrorAccessDenied;
+  const platform::route_claims::Claimed claim = platform::route_claims::Claim(row, request.owner);
+  if (!claim.recorded) return kErrorAccessDenied;
   long added = ip_.CreateForwardEntry(row);
   bool created = added == iphelper::kSuccess;
-  if (added == iphelper::kRouteExists) added = TakeExisting(row, created);
+  bool ours = created;
+  if (added == iphelper::kRouteExists) added = TakeExisting(row, claim, created, ours);
+  // A route this attempt did not add is no one's to remove for it: the same route that was
+  // someone else's before the claim stays theirs.
+  if (!ours) platform::route_claims::Withdraw(row, request.owner);
   // A stop that came since the check above may have swept the table before this route was
   // in it, and nothing else would take it away. A stop that comes after this second check
   // finds the route in the table.
@@ -58,21 +63,26 @@ long Routing::AddRoute(const RoutingRequest& request, std::string_view destinati
 }
 
 // A route with the same destination and mask is in the way: the same route (next hop and
-// interface) counts as added; a different one is replaced only when it is ours. `created`
-// tells whether the route now in the table was made here.
-long Routing::TakeExisting(const iphelper::ForwardRow& row, bool& created) {
+// interface) counts as added, and is ours when it was ours before `claim`; a different one
+// is replaced only when it is ours. `created` tells whether the route now in the table was
+// made here, `ours` whether it is the engine's.
+long Routing::TakeExisting(const iphelper::ForwardRow& row, const platform::route_claims::Claimed& claim,
+                           bool& created, bool& ours) {
   std::vector<iphelper::ForwardRow> rows;
   if (ip_.GetForwardTable(rows) != iphelper::kSuccess) return iphelper::kRouteExists;
-  std::optional<iphelper::ForwardRow> ours;
+  std::optional<iphelper::ForwardRow> inTheWay;
   for (const iphelper::ForwardRow& existing : rows) {
     if (existing.destination != row.destination || existing.mask != row.mask) continue;
-    if (existing.nextHop == row.nextHop && existing.interfaceIndex == row.interfaceIndex) return iphelper::kSuccess;
-    if (!ours && platform::route_claims::Ours(existing)) ours = existing;
+    if (existing.nextHop == row.nextHop && existing.interfaceIndex == row.interfaceIndex) {
+      ours = platform::route_claims::OursBefore(existing, claim);
+      return iphelper::kSuccess;
+    }
+    if (!inTheWay && platform::route_claims::Ours(existing)) inTheWay = existing;
   }
-  if (!ours) return iphelper::kRouteExists;
-  if (long deleted = ip_.DeleteForwardEntry(*ours); deleted != iphelper::kSuccess) return deleted;
+  if (!inTheWay) return iphelper::kRouteExists;
+  if (long deleted = ip_.DeleteForwardEntry(*inTheWay); deleted != iphelper::kSuccess) return deleted;
   const long added = ip_.CreateForwardEntry(row);
-  created = added == iphelper::kSuccess;
+  created = ours = added == iphelper::kSuccess;
   return added;
 }
 

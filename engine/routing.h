@@ -15,6 +15,7 @@
 #include "common/triple_des.h"
 #include "dial_request.h"
 #include "platform/iphelper.h"
+#include "platform/route_claims.h"
 
 namespace engine {
 
@@ -74,7 +75,8 @@ class Routing {
                 const std::string& nextHop);
   bool AddWithRetry(const RoutingRequest& request, std::string_view destination, std::string_view mask,
                     const std::string& nextHop);
-  long TakeExisting(const platform::iphelper::ForwardRow& row, bool& created);
+  long TakeExisting(const platform::iphelper::ForwardRow& row, const platform::route_claims::Claimed& claim,
+                    bool& created, bool& ours);
 
   int AddListFileSet(const RoutingRequest& request);
   int AddLoginViaGatewaySet(const RoutingRequest& request);

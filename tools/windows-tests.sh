@@ -2,8 +2,7 @@
 # The Windows build and its tests under Wine (tools/test.sh --windows, after the install
 # step): cross-builds into build-windows/ (build-windows/Kestro/ laid out like an
 # installation), runs every test program there in a Wine prefix of the build's own with its
-# wineserver started first, and prints the Windows figures beside the Linux ones (cipher
-# blocks, a test program's start, a full frame of the panel and of the drawer).
+# wineserver started first, and prints the Windows figures beside the Linux ones.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="$top/build-windows"
@@ -69,11 +68,5 @@ if [[ -x "$top/build/bench/triple_block_rate" ]]; then
   echo "Linux:          $("$top/build/bench/triple_block_rate")"
 else
   echo "Linux:          not measured (no build/bench/triple_block_rate: run tools/test.sh first)"
-fi
-echo "Windows (Wine): $(wine "$build/bench/ui_frame_rate.exe")"
-if [[ -x "$top/build/bench/ui_frame_rate" ]]; then
-  echo "Linux (cairo):  $("$top/build/bench/ui_frame_rate")"
-else
-  echo "Linux (cairo):  not measured (no build/bench/ui_frame_rate: run tools/test.sh first)"
 fi
 echo "the Windows part took ${SECONDS} s (build, Wine prefix, tests, figures)"

@@ -12,6 +12,8 @@
 #include "installed_engine_host.h"
 #include "engine_log.h"
 #include "engine_state.h"
+#include "platform/ansi.h"
+#include "platform/route_claims.h"
 #include "route_list_file.h"
 #include "routing.h"
 #include "testing/fake_iphelper.h"
@@ -264,6 +266,51 @@ TEST_F(RoutingTest, ARouteBeingAddedWhenAStopSweepsTheTableDoesNotStay) {
     EXPECT_EQ(iphelper::ToDotted(ip_.routes[i].destination), iphelper::ToDotted(before[i].destination));
     EXPECT_EQ(ip_.routes[i].nextHop, before[i].nextHop);
   }
+}
+
+// The same route as one the set-up adds is already there: the user's or another program's,
+// with the number every program's route may carry, stays theirs through the sweeps while the
+// attempt lives and after it ends; one an earlier attempt of ours left is taken over, kept
+// while the new attempt lives and removed once it ends.
+TEST_F(RoutingTest, TheSameRouteAlreadyThereStaysItsOwnersAndAnEarlierOneOfOursIsTakenOver) {
+  const auto live = [](std::uint64_t owner) { return engine::State().AttemptLive(owner); };
+  RoutingRequest earlier = Request(kGame, 0, "", "1.2.4.0:255.255.255.0");
+  earlier.owner = engine::State().BeginAttempt(0, 0)->generation();
+  earlier.ownerLive = live;
+  routing_.AddRouting(earlier);
+  ASSERT_TRUE(Has("1.2.4.0", "255.255.255.0", kTunnel));
+  // That attempt stopped without a sweep (its process crashed, or the sweep was yet to come).
+  engine::State().MarkStoppedUpTo(earlier.owner);
+  iphelper::ForwardRow users;
+  users.destination = iphelper::FromDotted("1.2.3.0");
+  users.mask = iphelper::FromDotted("255.255.255.0");
+  users.nextHop = iphelper::FromDotted(kTunnel);
+  users.interfaceIndex = 5;
+  users.type = iphelper::kRouteTypeIndirect;
+  users.protocol = iphelper::kProtocolNetMgmt;
+  {
+    std::lock_guard lock(ip_.mutex);
+    ip_.routes.push_back(users);
+  }
+
+  RoutingRequest request = Request(kGame, 0, "", "1.2.3.0:255.255.255.0|1.2.4.0:255.255.255.0");
+  request.owner = engine::State().BeginAttempt(0, 0)->generation();
+  request.ownerLive = live;
+  routing_.AddRouting(request);
+  routing_.RemoveUnownedRoutes(live);
+  EXPECT_TRUE(Has("1.2.3.0", "255.255.255.0", kTunnel));
+  EXPECT_TRUE(Has("1.2.4.0", "255.255.255.0", kTunnel)) << "taken over by the live attempt";
+  // No record names the user's route, so no host's sweep can take it for ours. (The probe's
+  // own claim goes at once.)
+  const platform::route_claims::Claimed probe = platform::route_claims::Claim(users, request.owner);
+  platform::route_claims::Withdraw(users, request.owner);
+  EXPECT_FALSE(probe.namedBefore);
+
+  engine::State().MarkStoppedUpTo(request.owner);
+  routing_.RemoveUnownedRoutes(live);
+  routing_.RemoveUnownedRoutes(live);
+  EXPECT_TRUE(Has("1.2.3.0", "255.255.255.0", kTunnel)) << "the user's route went with the attempt";
+  EXPECT_FALSE(Has("1.2.4.0", "255.255.255.0", kTunnel));
 }
 
 TEST_F(RoutingTest, DeleteTableWithoutAnAccelerationRemovesOnlyLoginServersAnd8888) {

@@ -157,6 +157,16 @@ int SweepClaimed(iphelper::IpHelper& ip, const std::function<bool(std::uint64_t)
   return deleted;
 }
 
+// True when a record, any process's, names `key`. Called with the lock held.
+bool Named(const RouteKey& key) {
+  for (const Record& record : ReadRecords(true)) {
+    for (const ClaimLine& claim : record.claims) {
+      if (claim.route == key) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 std::string RecordName(std::uint32_t pid, std::uint64_t startTime) {
@@ -200,9 +210,34 @@ std::vector<ClaimLine> ParseClaims(std::string_view text) {
   return claims;
 }
 
-bool Claim(const ForwardRow& row, std::uint64_t attempt) {
+Claimed Claim(const ForwardRow& row, std::uint64_t attempt) {
   std::lock_guard lock(OwnFileMutex());
-  return host::AppendToOwnRecord(ClaimText(row, attempt));
+  Claimed claimed;
+  claimed.namedBefore = Named(KeyOf(row));
+  claimed.recorded = host::AppendToOwnRecord(ClaimText(row, attempt));
+  return claimed;
+}
+
+bool OursBefore(const ForwardRow& existing, const Claimed& claim) {
+  if (iphelper::kOwnRouteProtocolMarks) return existing.protocol == iphelper::kOwnRouteProtocol;
+  return claim.namedBefore;
+}
+
+void Withdraw(const ForwardRow& row, std::uint64_t attempt) {
+  std::lock_guard lock(OwnFileMutex());
+  const std::string& own = host::OwnRecordName();
+  auto text = host::ReadRecord(own);
+  if (!text) return;
+  const Record record{own, true, false, ParseClaims(*text)};
+  const RouteKey key = KeyOf(row);
+  // The last matching line: the claim this attempt made for the add that just ended.
+  std::size_t last = record.claims.size();
+  for (std::size_t i = 0; i < record.claims.size(); ++i) {
+    if (record.claims[i].attempt == attempt && record.claims[i].route == key) last = i;
+  }
+  if (last == record.claims.size()) return;
+  std::size_t index = 0;
+  KeepOnly(record, [&](const ClaimLine&) { return index++ != last; });
 }
 
 int RemoveUnowned(iphelper::IpHelper& ip, const std::function<bool(std::uint64_t)>& attemptLive) {
@@ -212,13 +247,7 @@ int RemoveUnowned(iphelper::IpHelper& ip, const std::function<bool(std::uint64_t
 bool Ours(const ForwardRow& row) {
   if (iphelper::kOwnRouteProtocolMarks) return row.protocol == iphelper::kOwnRouteProtocol;
   std::lock_guard lock(OwnFileMutex());
-  const RouteKey key = KeyOf(row);
-  for (const Record& record : ReadRecords(true)) {
-    for (const ClaimLine& claim : record.claims) {
-      if (claim.route == key) return true;
-    }
-  }
-  return false;
+  return Named(KeyOf(row));
 }
 
 }  // namespace platform::route_claims

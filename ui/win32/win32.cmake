@@ -17,6 +17,8 @@ target_link_libraries(kestro_ui_win32_parts PUBLIC kestro_ui kestro_platform use
 add_library(kestro_ui_win32 STATIC
   ${CMAKE_CURRENT_LIST_DIR}/win32_backend.cc
   ${CMAKE_CURRENT_LIST_DIR}/win32_desktop.cc
+  ${CMAKE_CURRENT_LIST_DIR}/win32_input.cc
+  ${CMAKE_CURRENT_LIST_DIR}/win32_shared.cc
   ${CMAKE_CURRENT_LIST_DIR}/win32_window.cc)
 target_include_directories(kestro_ui_win32 PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
 target_link_libraries(kestro_ui_win32 PUBLIC kestro_ui kestro_ui_render kestro_ui_win32_parts)

@@ -8,123 +8,20 @@
 #include <vector>
 
 #include "platform/ansi.h"
+#include "render_win32/window_region.h"
 #include "ui/messages.h"
-#include "ui/render.h"
-#include "win32/win32_frame.h"
+#include "win32/win32_input.h"
+#include "win32/win32_shared.h"
 #include "win32/win32_text.h"
-
-#include <imm.h>
 
 namespace ui::win32_backend {
 
 namespace {
 
-// The window's queued operations are due (posted by other threads).
-constexpr UINT kRunQueued = WM_APP + 0x4B;
 constexpr wchar_t kClassName[] = L"KestroWindow";
 constexpr wchar_t kDoubleClickClassName[] = L"KestroWindowDblClk";
-// The input method's candidates open this far below the point it composes at: a line of the
-// skins' body text.
-constexpr int kCompositionLineHeight = 20;
 
-enum class Drag { kNone, kMove, kResize };
-
-// What a window shares between the threads that call it and its own thread.
-struct Shared {
-  // Guards the cached state below; every NativeWindow getter answers from it.
-  mutable std::mutex mutex;
-  Rect bounds;
-  bool visible = false;
-  bool minimized = false;
-  bool topmost = false;
-  bool destroyed = false;
-  std::string title;
-  Size round;
-  Rect dirty;
-  Size minimum;
-  Size maximum;
-  HWND hwnd = nullptr;  // null once the system has destroyed the window
-  std::vector<std::weak_ptr<Shared>> companions;  // the windows standing directly below it
-
-  // Posting holds this lock so that Destroy can cut the delegate off while the window posts.
-  std::mutex delegateMutex;
-  NativeWindowDelegate* delegate = nullptr;
-
-  std::mutex queueMutex;
-  std::deque<std::function<void()>> queue;  // operations of other threads, for the window's
-
-  // Fixed at creation.
-  DWORD thread = 0;
-  bool popup = false;
-  bool inputless = false;
-  bool noActivate = false;
-  std::weak_ptr<Shared> companionOf;
-
-  // The window's thread's alone.
-  bool invisible = false;
-  bool tracking = false;      // a leave report is asked for
-  bool applyingOwn = false;   // the window applies a place asked for: no report of it
-  Drag drag = Drag::kNone;
-  int edge = 0;               // hit:: sizing answer of a resize drag
-  Point grab;                 // window pixels of a move drag, screen pixels of a resize drag
-  Rect dragStart;
-  Point lastPress;            // window pixels; the input method's windows open there
-  char16_t highSurrogate = 0;
-  std::unique_ptr<Canvas> canvas;
-  LayeredFrame frame;
-  bool frameShown = false;
-
-  void Post(std::uint32_t message, std::uintptr_t wParam, std::intptr_t lParam) {
-    std::lock_guard<std::mutex> lock(delegateMutex);
-    if (delegate != nullptr) delegate->PostNativeMessage(message, wParam, lParam);
-  }
-  HWND Handle() const {
-    std::lock_guard<std::mutex> lock(mutex);
-    return hwnd;
-  }
-  bool OnItsThread() const { return GetCurrentThreadId() == thread; }
-};
-
-// Runs `work` with the window on its thread: now there, else queued for it, unless the
-// window is gone by then.
-void OnWindowThread(const std::shared_ptr<Shared>& shared, std::function<void(Shared&)> work) {
-  if (shared->OnItsThread()) {
-    if (shared->Handle() != nullptr) work(*shared);
-    return;
-  }
-  {
-    std::lock_guard<std::mutex> lock(shared->queueMutex);
-    shared->queue.push_back([weak = std::weak_ptr<Shared>(shared), work = std::move(work)] {
-      if (std::shared_ptr<Shared> s = weak.lock(); s != nullptr && s->Handle() != nullptr) work(*s);
-    });
-  }
-  if (HWND hwnd = shared->Handle()) PostMessageW(hwnd, kRunQueued, 0, 0);
-}
-
-void RunQueued(Shared& s) {
-  std::deque<std::function<void()>> due;
-  {
-    std::lock_guard<std::mutex> lock(s.queueMutex);
-    due.swap(s.queue);
-  }
-  for (const std::function<void()>& work : due) work();
-}
-
-Point PointOf(LPARAM lParam) {
-  return {static_cast<std::int16_t>(LOWORD(lParam)), static_cast<std::int16_t>(HIWORD(lParam))};
-}
-
-Size ClientSize(const Shared& s) {
-  std::lock_guard<std::mutex> lock(s.mutex);
-  return {s.bounds.width(), s.bounds.height()};
-}
-
-bool Inside(const Shared& s, Point point) {
-  const Size size = ClientSize(s);
-  return Rect{0, 0, size.cx, size.cy}.Contains(point);
-}
-
-// The system's rounded region, whose corner ellipses the framework's shadows leave clear.
+// The renderer's rounded region, which the framework's shadows leave clear.
 void ApplyRegion(Shared& s) {
   Size round;
   Size size;
@@ -133,12 +30,8 @@ void ApplyRegion(Shared& s) {
     round = s.round;
     size = {s.bounds.width(), s.bounds.height()};
   }
-  HRGN region = nullptr;
-  if (round.cx > 0 && round.cy > 0 && size.cx > 0 && size.cy > 0) {
-    region = CreateRoundRectRgn(0, 0, size.cx + 1, size.cy + 1, round.cx, round.cy);
-  }
   // The system owns the region from here on.
-  SetWindowRgn(s.hwnd, region, FALSE);
+  SetWindowRgn(s.hwnd, render_detail::RoundedWindowRegion(size, round), FALSE);
 }
 
 // ----- Stacking: a companion stands directly below its window.
@@ -168,61 +61,6 @@ void KeepCompanionsBelow(const Shared& s) {
     const HWND hwnd = companion->Handle();
     if (hwnd != nullptr && IsWindowVisible(hwnd)) PlaceDirectlyBelow(hwnd, s.hwnd, companion->thread == s.thread);
   }
-}
-
-// ----- Drags the backend runs itself, so that the UI loop keeps running while they last (the
-// system's own move loop would hold the thread until the button goes up).
-
-// The bounds a drag of the sizing `edge` gives `start` for the pointer's travel `delta`.
-Rect ResizedFor(const Rect& start, int edge, Point delta, Size minimum, Size maximum) {
-  struct Sides {
-    int edge;
-    bool left, top, right, bottom;
-  };
-  static constexpr Sides kSides[] = {
-      {hit::kLeft, true, false, false, false},     {hit::kRight, false, false, true, false},
-      {hit::kTop, false, true, false, false},      {hit::kBottom, false, false, false, true},
-      {hit::kTopLeft, true, true, false, false},   {hit::kTopRight, false, true, true, false},
-      {hit::kBottomLeft, true, false, false, true}, {hit::kBottomRight, false, false, true, true},
-  };
-  const auto* sides = std::find_if(std::begin(kSides), std::end(kSides), [&](const Sides& s) { return s.edge == edge; });
-  if (sides == std::end(kSides)) return start;
-  auto limit = [](int extent, int low, int high) {
-    if (low > 0) extent = std::max(extent, low);
-    if (high > 0) extent = std::min(extent, high);
-    return std::max(extent, 1);
-  };
-  const int dx = sides->left ? -delta.x : sides->right ? delta.x : 0;
-  const int dy = sides->top ? -delta.y : sides->bottom ? delta.y : 0;
-  const int width = limit(start.width() + dx, minimum.cx, maximum.cx);
-  const int height = limit(start.height() + dy, minimum.cy, maximum.cy);
-  const int left = sides->left ? start.right - width : start.left;
-  const int top = sides->top ? start.bottom - height : start.top;
-  return {left, top, left + width, top + height};
-}
-
-void FollowDrag(Shared& s) {
-  POINT cursor{};
-  GetCursorPos(&cursor);
-  if (s.drag == Drag::kMove) {
-    SetWindowPos(s.hwnd, nullptr, cursor.x - s.grab.x, cursor.y - s.grab.y, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-    return;
-  }
-  Size minimum;
-  Size maximum;
-  {
-    std::lock_guard<std::mutex> lock(s.mutex);
-    minimum = s.minimum;
-    maximum = s.maximum;
-  }
-  const Rect to = ResizedFor(s.dragStart, s.edge, {cursor.x - s.grab.x, cursor.y - s.grab.y}, minimum, maximum);
-  SetWindowPos(s.hwnd, nullptr, to.left, to.top, to.width(), to.height(), SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void EndDrag(Shared& s) {
-  s.drag = Drag::kNone;
-  if (GetCapture() == s.hwnd) ReleaseCapture();
 }
 
 // ----- Messages (the window's thread).
@@ -259,113 +97,6 @@ void TakeHostMinimized(Shared& s) {
     cached = s.minimized;
   }
   if (iconic != cached && !s.applyingOwn) s.Post(msg::kSysCommand, iconic ? syscmd::kMinimize : syscmd::kRestore, 0);
-}
-
-void PostLeave(Shared& s) {
-  s.tracking = false;
-  POINT cursor{};
-  GetCursorPos(&cursor);
-  ScreenToClient(s.hwnd, &cursor);
-  const bool buttonDown = (GetKeyState(VK_LBUTTON) & 0x8000) != 0;
-  Point point{cursor.x, cursor.y};
-  // Another window over this one took the pointer: the controls hear a point off the window.
-  if (!buttonDown && Inside(s, point)) point = {-1, -1};
-  s.Post(msg::kMouseMove, buttonDown ? MK_LBUTTON : 0, PackPoint(point));
-}
-
-void OnMouseMove(Shared& s, WPARAM wParam, LPARAM lParam) {
-  if (s.drag != Drag::kNone) {
-    FollowDrag(s);
-    return;
-  }
-  if (!s.tracking) {
-    TRACKMOUSEEVENT track{sizeof track, TME_LEAVE, s.hwnd, 0};
-    s.tracking = TrackMouseEvent(&track) != FALSE;
-  }
-  s.Post(msg::kMouseMove, wParam & MK_LBUTTON, lParam);
-}
-
-// A press: true when it was a popup's press outside itself, which closes the popup.
-bool PressedOutsidePopup(Shared& s, LPARAM lParam) {
-  if (!s.popup || Inside(s, PointOf(lParam))) return false;
-  s.Post(msg::kActivate, 0, 0);
-  return true;
-}
-
-void OnButton(Shared& s, UINT message, LPARAM lParam) {
-  const Point point = PointOf(lParam);
-  switch (message) {
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      if (PressedOutsidePopup(s, lParam)) return;
-      s.lastPress = point;
-      // Moves and the release reach the pressed control wherever the pointer goes meanwhile.
-      if (GetCapture() != s.hwnd) SetCapture(s.hwnd);
-      s.Post(message == WM_LBUTTONDOWN ? msg::kLButtonDown : msg::kLButtonDblClk, MK_LBUTTON, lParam);
-      return;
-    case WM_LBUTTONUP:
-      if (s.drag != Drag::kNone) {
-        // The drag takes the release.
-        EndDrag(s);
-        return;
-      }
-      if (!s.popup && GetCapture() == s.hwnd) ReleaseCapture();
-      s.Post(msg::kLButtonUp, 0, lParam);
-      // Released outside, the pointer has left without a leave report (the capture held it):
-      // the next entry asks for one again.
-      if (!Inside(s, point)) s.tracking = false;
-      return;
-    case WM_RBUTTONDOWN:
-      if (!PressedOutsidePopup(s, lParam)) s.Post(msg::kRButtonDown, 0, lParam);
-      return;
-    case WM_RBUTTONUP:
-      s.Post(msg::kRButtonUp, 0, lParam);
-      return;
-    default:
-      return;
-  }
-}
-
-void OnWheel(Shared& s, WPARAM wParam, LPARAM lParam) {
-  // The wheel's point is a screen point; the framework's are window pixels.
-  POINT at{static_cast<std::int16_t>(LOWORD(lParam)), static_cast<std::int16_t>(HIWORD(lParam))};
-  ScreenToClient(s.hwnd, &at);
-  const auto delta = static_cast<std::uintptr_t>(HIWORD(wParam)) << 16;
-  s.Post(msg::kMouseWheel, delta, PackPoint({at.x, at.y}));
-}
-
-// A UTF-16 unit of typed text: its ANSI characters, one message each. Control characters
-// are keys, which the key messages carry.
-void OnCharacter(Shared& s, char16_t unit) {
-  if (unit >= 0xD800 && unit <= 0xDBFF) {
-    s.highSurrogate = unit;
-    return;
-  }
-  std::u16string text;
-  if (unit >= 0xDC00 && unit <= 0xDFFF) {
-    if (s.highSurrogate == 0) return;
-    text = {s.highSurrogate, unit};
-  } else if (unit >= 0x20 && unit != 0x7F) {
-    text = {unit};
-  }
-  s.highSurrogate = 0;
-  for (std::uintptr_t character : AnsiCharacters(platform::ansi::FromUtf16(text))) s.Post(msg::kChar, character, 0);
-}
-
-// The input method composes where the user last pressed: in the field that has the caret.
-void PlaceComposition(Shared& s) {
-  HIMC context = ImmGetContext(s.hwnd);
-  if (context == nullptr) return;
-  COMPOSITIONFORM composition{};
-  composition.dwStyle = CFS_POINT;
-  composition.ptCurrentPos = {s.lastPress.x, s.lastPress.y};
-  ImmSetCompositionWindow(context, &composition);
-  CANDIDATEFORM candidates{};
-  candidates.dwIndex = 0;
-  candidates.dwStyle = CFS_CANDIDATEPOS;
-  candidates.ptCurrentPos = {s.lastPress.x, s.lastPress.y + kCompositionLineHeight};
-  ImmSetCandidateWindow(context, &candidates);
-  ImmReleaseContext(s.hwnd, context);
 }
 
 void ForgetWindow(HWND hwnd, std::shared_ptr<Shared>* ref) {

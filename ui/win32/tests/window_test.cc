@@ -286,6 +286,30 @@ TEST_F(LayeredWindowTest, ThePointerOnTheXServerReachesTheWindowAsThePressedCont
   })) << "after a release outside, the pointer came back and left, and that leave never reached the window as a move to where it went; it heard " << Moves(delegate);
 }
 
+TEST_F(LayeredWindowTest, AQuickSecondPressIsADoubleClickAndASizeDragKeepsTheLimits) {
+  Delegate delegate;
+  ui::NativeWindowParams params = At({200, 150, 400, 300});
+  params.doubleClicks = true;
+  auto window = Make(params, delegate);
+  ASSERT_TRUE(ShowPainted(*window, delegate, true));
+  ASSERT_TRUE(Xdotool("mousemove 300 200 click --repeat 2 --delay 80 1"));
+  EXPECT_TRUE(PumpUntil([&] { return delegate.Find(ui::msg::kLButtonDblClk).has_value(); }))
+      << "the second press was no double click";
+
+  // The framework starts a size drag on a press in its size box; the pointer then sizes the
+  // window from that corner, within the limits.
+  window->SetSizeLimits({120, 100}, {230, 170});
+  delegate.Forget();
+  ASSERT_TRUE(Xdotool("mousemove 398 298 mousedown 1"));
+  ASSERT_TRUE(PumpUntil([&] { return delegate.Find(ui::msg::kLButtonDown).has_value(); }));
+  window->BeginResizeDrag({198, 148}, ui::hit::kBottomRight);
+  ASSERT_TRUE(Xdotool("mousemove 420 310 sleep 0.2 mousemove 470 360 sleep 0.2 mouseup 1"));
+  EXPECT_TRUE(PumpUntil([&] { return window->Bounds() == ui::Rect{200, 150, 430, 320}; }))
+      << "the window is " << window->Bounds().width() << " x " << window->Bounds().height();
+  EXPECT_TRUE(PumpUntil([&] { return delegate.Find(ui::msg::kSize).has_value(); })) << "no size message";
+  EXPECT_FALSE(delegate.Find(ui::msg::kLButtonUp).has_value()) << "the drag's release reached the controls";
+}
+
 TEST_F(LayeredWindowTest, KeysTypedOnTheXServerComeAsKeyThenText) {
   Delegate delegate;
   auto window = Make(At({200, 150, 400, 300}), delegate);

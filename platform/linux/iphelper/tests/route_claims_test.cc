@@ -14,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "host_path.h"
 #include "platform/places.h"
@@ -71,8 +72,29 @@ class RouteClaims : public iphelper_testing::RoutingStage {
   }
 
   void ClaimAndAdd(const ForwardRow& row, std::uint64_t attempt) const {
-    ASSERT_TRUE(route_claims::Claim(row, attempt));
+    ASSERT_TRUE(route_claims::Claim(row, attempt).recorded);
     Add(row);
+  }
+
+  // An add as the engine makes it, of a route that is there already: the claim stays when
+  // the route, as the table holds it, was ours before the claim, and is withdrawn otherwise.
+  // Returns whether it was ours before.
+  bool AddFoundThere(const ForwardRow& row, std::uint64_t attempt) const {
+    const route_claims::Claimed claim = route_claims::Claim(row, attempt);
+    EXPECT_TRUE(claim.recorded);
+    bool ours = false;
+    Inside([&] {
+      EXPECT_EQ(helper().CreateForwardEntry(row), iphelper::kRouteExists);
+      std::vector<ForwardRow> rows;
+      EXPECT_EQ(helper().GetForwardTable(rows), iphelper::kSuccess);
+      for (const ForwardRow& existing : rows) {
+        if (existing.destination == row.destination && existing.nextHop == row.nextHop) {
+          ours = route_claims::OursBefore(existing, claim);
+        }
+      }
+    });
+    if (!ours) route_claims::Withdraw(row, attempt);
+    return ours;
   }
 
   int Sweep(const std::set<std::uint64_t>& liveAttempts) const {
@@ -88,14 +110,19 @@ class RouteClaims : public iphelper_testing::RoutingStage {
     return platform::linux_host::HostPath(platform::places::RuntimeDirectory()) + "/routes";
   }
 
+  // A record's line for `row`: "ATTEMPT DESTINATION MASK NEXTHOP INTERFACE".
+  static std::string ClaimLine(std::uint64_t attempt, const ForwardRow& row) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%llu %08x %08x %08x %u\n", static_cast<unsigned long long>(attempt),
+                  row.destination, row.mask, row.nextHop, row.interfaceIndex);
+    return line;
+  }
+
   // A record file as another process leaves it: "PID-START.routes", a line per route.
   static std::string WriteForeignRecord(int pid, std::uint64_t startTime, const ForwardRow& row) {
     std::filesystem::create_directories(Folder());
     const std::string path = Folder() + "/" + std::to_string(pid) + "-" + std::to_string(startTime) + ".routes";
-    char line[96];
-    std::snprintf(line, sizeof line, "7 %08x %08x %08x %u\n", row.destination, row.mask, row.nextHop,
-                  row.interfaceIndex);
-    std::ofstream(path) << line;
+    std::ofstream(path) << ClaimLine(7, row);
     return path;
   }
 
@@ -149,7 +176,7 @@ TEST_F(RouteClaims, ASweepRemovesMarkedRoutesNoLiveAttemptOwnsAndNothingElse) {
   Add(ofEndedProcess);
   const std::string runningRecord = WriteForeignRecord(running.pid(), *runningStart, ofRunningProcess);
   Add(ofRunningProcess);
-  ASSERT_TRUE(route_claims::Claim(claimedOtherwise, kLiveAttempt));
+  ASSERT_TRUE(route_claims::Claim(claimedOtherwise, kLiveAttempt).recorded);
   Add(addedOtherwise);
   ASSERT_EQ(MarkedDestinations(), (std::set<std::string>{"198.18.100.0/24", "198.18.101.0/24", "198.18.103.0/24",
                                                          "198.18.104.0/24", "198.18.105.0/24", "198.18.106.0/24"}));
@@ -175,6 +202,24 @@ TEST_F(RouteClaims, ASweepRemovesMarkedRoutesNoLiveAttemptOwnsAndNothingElse) {
   EXPECT_EQ(MarkedDestinations(), (std::set<std::string>{}));
   EXPECT_FALSE(std::filesystem::exists(runningRecord));
   EXPECT_NE(ShownRoutes(space(), "198.18.102.0/24"), "");
+}
+
+TEST_F(RouteClaims, TheSameRouteFoundAtAnAddWasOursOnlyWhenItCarriesTheMark) {
+  const ForwardRow users = ViaRouter("198.18.110.0");
+  const ForwardRow ofEndedAttempt = Marked(ViaRouter("198.18.111.0"));
+  Add(users);
+  ClaimAndAdd(ofEndedAttempt, kEndedAttempt);
+
+  EXPECT_FALSE(AddFoundThere(Marked(users), kLiveAttempt));
+  EXPECT_TRUE(AddFoundThere(ofEndedAttempt, kLiveAttempt));
+  EXPECT_EQ(OwnRecord(), ClaimLine(kEndedAttempt, ofEndedAttempt) + ClaimLine(kLiveAttempt, ofEndedAttempt))
+      << "only the withdrawn line went";
+
+  EXPECT_EQ(Sweep({kLiveAttempt}), 0);
+  EXPECT_EQ(Sweep({}), 1);
+  EXPECT_EQ(MarkedDestinations(), (std::set<std::string>{}));
+  EXPECT_NE(ShownRoutes(space(), "198.18.110.0/24"), "");
+  EXPECT_EQ(OwnRecord(), "(none)");
 }
 
 }  // namespace

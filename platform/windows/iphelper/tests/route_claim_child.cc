@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   row.nextHop = iphelper::FromDotted(argv[5]);
   row.interfaceIndex = static_cast<std::uint32_t>(std::strtoul(argv[6], nullptr, 10));
   row.protocol = iphelper::kOwnRouteProtocol;
-  if (!platform::route_claims::Claim(row, std::strtoull(argv[2], nullptr, 10))) return 3;
+  if (!platform::route_claims::Claim(row, std::strtoull(argv[2], nullptr, 10)).recorded) return 3;
   if (iphelper::HostIpHelper().CreateForwardEntry(row) != iphelper::kSuccess) return 4;
   if (std::string(argv[1]) == "hold") ::Sleep(INFINITE);
   return 0;

@@ -87,8 +87,26 @@ class ClaimsAlone : public iphelper_testing::DoubleMachine {
   }
 
   void ClaimAndAdd(const ForwardRow& row, std::uint64_t attempt) const {
-    ASSERT_TRUE(route_claims::Claim(row, attempt));
+    ASSERT_TRUE(route_claims::Claim(row, attempt).recorded);
     ASSERT_EQ(ip().CreateForwardEntry(row), iphelper::kSuccess);
+  }
+
+  // An add as the engine makes it, of a route that is there already (the system answers
+  // 5010): the claim stays when the route, as the table holds it, was ours before the claim,
+  // and is withdrawn otherwise. Returns whether it was ours before.
+  bool AddFoundThere(const ForwardRow& row, std::uint64_t attempt) const {
+    const route_claims::Claimed claim = route_claims::Claim(row, attempt);
+    EXPECT_TRUE(claim.recorded);
+    EXPECT_EQ(ip().CreateForwardEntry(row), iphelper::kRouteExists);
+    std::vector<ForwardRow> rows;
+    EXPECT_EQ(ip().GetForwardTable(rows), iphelper::kSuccess);
+    auto existing = std::find_if(rows.begin(), rows.end(), [&](const ForwardRow& held) {
+      return held.destination == row.destination && held.nextHop == row.nextHop;
+    });
+    EXPECT_NE(existing, rows.end());
+    const bool ours = existing != rows.end() && route_claims::OursBefore(*existing, claim);
+    if (!ours) route_claims::Withdraw(row, attempt);
+    return ours;
   }
 
   int Sweep(const std::set<std::uint64_t>& liveAttempts) const {
@@ -143,8 +161,8 @@ TEST_F(ClaimsAlone, ASweepRemovesOnlyRoutesRecordsNameWhoseOwnerIsGoneAndDropsTh
   ClaimAndAdd(live, kLiveAttempt);
   ClaimAndAdd(ofStoppedAttempt, kStoppedAttempt);
   ASSERT_EQ(ip().CreateForwardEntry(unclaimed), iphelper::kSuccess);
-  ASSERT_TRUE(route_claims::Claim(claimedNeverAdded, kStoppedAttempt));
-  ASSERT_TRUE(route_claims::Claim(claimedOtherwise, kStoppedAttempt));
+  ASSERT_TRUE(route_claims::Claim(claimedNeverAdded, kStoppedAttempt).recorded);
+  ASSERT_TRUE(route_claims::Claim(claimedOtherwise, kStoppedAttempt).recorded);
   ASSERT_EQ(ip().CreateForwardEntry(addedOtherwise), iphelper::kSuccess);
   ASSERT_TRUE(testing_support::RunTogether({ChildArguments("exit", ofEndedProcess)}));
   HeldChild running(ofRunningProcess);
@@ -176,12 +194,37 @@ TEST_F(ClaimsAlone, AClaimOfALiveAttemptKeepsARouteThatAStoppedOneAlsoNamed) {
   // An attempt stopped, and the next one claimed the same route before the sweep came.
   const ForwardRow route = TunnelRoute("198.18.110.0");
   ClaimAndAdd(route, kStoppedAttempt);
-  ASSERT_TRUE(route_claims::Claim(route, kLiveAttempt));
+  ASSERT_TRUE(route_claims::Claim(route, kLiveAttempt).recorded);
   EXPECT_EQ(Sweep({kLiveAttempt}), 0);
   EXPECT_EQ(Destinations(), std::set<std::string>{"198.18.110.0"});
   EXPECT_EQ(OwnRecord(), route_claims::ClaimText(route, kLiveAttempt));
   EXPECT_EQ(Sweep({}), 1);
   EXPECT_EQ(Destinations(), std::set<std::string>{});
+}
+
+TEST_F(ClaimsAlone, TheSameRouteFoundAtAnAddStaysSomeoneElsesUnlessItWasOursBefore) {
+  const ForwardRow users = TunnelRoute("198.18.130.0");  // another program's: protocol 3 like ours
+  const ForwardRow ofStoppedAttempt = TunnelRoute("198.18.131.0");
+  const ForwardRow ofEndedProcess = TunnelRoute("198.18.132.0");
+  ASSERT_EQ(ip().CreateForwardEntry(users), iphelper::kSuccess);
+  ClaimAndAdd(ofStoppedAttempt, kStoppedAttempt);
+  ASSERT_TRUE(testing_support::RunTogether({ChildArguments("exit", ofEndedProcess)}));
+
+  EXPECT_FALSE(AddFoundThere(users, kLiveAttempt));
+  EXPECT_TRUE(AddFoundThere(ofStoppedAttempt, kLiveAttempt));
+  EXPECT_TRUE(AddFoundThere(ofEndedProcess, kLiveAttempt));
+  // Only the withdrawn line went; the stopped attempt's claim of the same route stays too.
+  EXPECT_EQ(OwnRecord(), route_claims::ClaimText(ofStoppedAttempt, kStoppedAttempt) +
+                             route_claims::ClaimText(ofStoppedAttempt, kLiveAttempt) +
+                             route_claims::ClaimText(ofEndedProcess, kLiveAttempt));
+  EXPECT_FALSE(route_claims::Ours(users));
+
+  EXPECT_EQ(Sweep({kLiveAttempt}), 0) << "the live attempt holds what it took over";
+  EXPECT_EQ(Destinations(), (std::set<std::string>{"198.18.130.0", "198.18.131.0", "198.18.132.0"}));
+  EXPECT_EQ(Sweep({}), 2) << "the attempt stopped";
+  EXPECT_EQ(Sweep({}), 0);
+  EXPECT_EQ(Destinations(), std::set<std::string>{"198.18.130.0"});
+  EXPECT_EQ(RecordFiles(), std::vector<std::string>{});
 }
 
 TEST_F(ClaimsAlone, ATableThatCannotBeReadKeepsEveryRecord) {
