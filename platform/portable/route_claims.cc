@@ -128,9 +128,9 @@ int SweepMarked(iphelper::IpHelper& ip, const std::function<bool(std::uint64_t)>
 
 // Where only the records tell ours: a route goes only when a released claim names it and no
 // live one does. A released claim is dropped once its route is gone from the table or is a
-// live claim's; it stays only where its delete failed, to be tried again at the next sweep. The records are read
-// before the table: a process found ended adds nothing more, so a route it added before it
-// ended is in the table read after.
+// live claim's; it stays only where its delete failed, to be tried again at the next sweep.
+// The records are read before the table: a process found ended adds nothing more, so a
+// route it added before it ended is in the table read after.
 int SweepClaimed(iphelper::IpHelper& ip, const std::function<bool(std::uint64_t)>& attemptLive) {
   std::lock_guard lock(OwnFileMutex());
   const std::vector<Record> records = ReadRecords(true);

@@ -2,8 +2,9 @@
 // them. Addresses are IPv4 numbers in host byte order (1.2.3.4 is 0x01020304). Results are
 // the system's error numbers: 0 success, 5 no rights, 87 a malformed row, 1168 (element not
 // found) when no route leads to an address or a route to delete is missing, 5010 (object
-// exists) for a route already there. Each thread keeps its own netlink socket, which stays
-// in the network namespace the thread was in at its first call.
+// exists) for a route already there; on Windows each answer is IP Helper's own. On
+// Linux each thread keeps its own netlink socket, which stays in the network namespace the
+// thread was in at its first call.
 #pragma once
 
 #include <array>
