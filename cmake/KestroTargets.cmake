@@ -62,6 +62,17 @@ function(kestro_test target)
   set_tests_properties(${target} PROPERTIES ENVIRONMENT "${KESTRO_TEST_ENVIRONMENT}")
 endfunction()
 
+# A test program against the reference service, over the HTTP facility: added where both are
+# built (the Windows build has neither yet; it says so once at configure time).
+function(kestro_service_test target)
+  if(NOT TARGET kestro_reference_service OR "inet" IN_LIST KESTRO_MISSING_FACILITIES)
+    message(STATUS "Windows build: ${target} not built yet (needs inet and the reference service)")
+    return()
+  endif()
+  kestro_test(${target} ${ARGN})
+  target_link_libraries(${target} PRIVATE kestro_reference_service)
+endfunction()
+
 # Tests whose windows record themselves for other processes keep those records in a folder of
 # the build tree, never in the host's runtime folder.
 function(kestro_test_window_records target)

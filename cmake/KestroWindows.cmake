@@ -1,6 +1,6 @@
 # The Windows build: the modules that build for Windows so far, with GoogleTest cross-built
-# from Debian's sources. The rest of the system (windows, programs) is not built for Windows
-# yet; the build says so.
+# from Debian's sources. The rest of the system (the programs) is not built for Windows yet;
+# the build says so.
 
 # GoogleTest is built as its own project wants, without the warnings and the GBK execution
 # character set this build gives its own sources.
@@ -10,13 +10,65 @@ foreach(target gtest gtest_main gmock gmock_main)
   set_property(TARGET ${target} PROPERTY COMPILE_OPTIONS "")
 endforeach()
 
+# RapidXML is headers only and portable; the cross compiler does not look in the host's
+# /usr/include, so its folder alone is put on the path of every target.
+file(MAKE_DIRECTORY "${CMAKE_BINARY_DIR}/rapidxml-include")
+file(CREATE_LINK /usr/include/rapidxml "${CMAKE_BINARY_DIR}/rapidxml-include/rapidxml" SYMBOLIC)
+include_directories(SYSTEM "${CMAKE_BINARY_DIR}/rapidxml-include")
+
 add_subdirectory(testing)
 add_subdirectory(platform)
+
+# The platform facilities this host does not implement yet: a facility is there once the
+# layer's Windows sources hold its implementation (windows/X.cc or files in windows/X/, or a
+# shared one in portable/). A module's CMakeLists adds a program only when every facility it
+# links is there (`"inet" IN_LIST KESTRO_MISSING_FACILITIES`); on Linux the list is empty.
+get_target_property(kestro_platform_sources kestro_platform SOURCES)
+file(GLOB kestro_facility_headers RELATIVE "${PROJECT_SOURCE_DIR}/platform/include/platform"
+     "${PROJECT_SOURCE_DIR}/platform/include/platform/*.h")
+set(KESTRO_MISSING_FACILITIES "")
+foreach(header IN LISTS kestro_facility_headers)
+  string(REGEX REPLACE "\\.h$" "" facility "${header}")
+  if(facility STREQUAL "export")  # the per-host header, no implementation
+    continue()
+  endif()
+  set(found OFF)
+  foreach(source IN LISTS kestro_platform_sources)
+    if(source MATCHES "(^|/)(windows|portable)/${facility}(/[^/]+)?\\.cc$")
+      set(found ON)
+    endif()
+  endforeach()
+  if(NOT found)
+    list(APPEND KESTRO_MISSING_FACILITIES "${facility}")
+  endif()
+endforeach()
+
+# Says once, at configure time, what of a module waits for which facility or test service.
+function(kestro_not_on_windows_yet what reason)
+  message(STATUS "Windows build: ${what} not built yet (${reason})")
+endfunction()
+
 add_subdirectory(common)
 add_subdirectory(triple)
 add_subdirectory(scribe)
 add_subdirectory(engine)
+add_subdirectory(service)
+add_subdirectory(client/core)
+add_subdirectory(client/catalogue)
+add_subdirectory(uninstall)
+add_subdirectory(upgrader)
+add_subdirectory(platform/programs/certmgr)
 
-message(STATUS "Windows build: KestroTriple.dll, Scribe.dll and Dialnet.dll with their tests and the "
-               "platform facilities built so far; not built for Windows yet: the programs, "
-               "the windows framework, and the facilities they need (README.md, Windows)")
+# The installer's logic that needs no window: the archive reader, extraction, the install
+# folder's rules, the installation steps.
+add_subdirectory(setup)
+
+# The windows framework with its renderer (every window headless until a desktop backend is built).
+add_subdirectory(ui)
+
+message(STATUS "Windows build: facilities not built for Windows yet: ${KESTRO_MISSING_FACILITIES}")
+message(STATUS "Windows build: KestroTriple.dll, Scribe.dll, Dialnet.dll, certmgr.exe, cmdIKE.exe, "
+               "the host-neutral libraries (common, service, client core and catalogue, the "
+               "uninstaller's and the updater's cores, the installer's core) and the windows "
+               "framework with its renderer, with their tests; not built for Windows yet: the "
+               "programs and the facilities above (README.md, Windows)")

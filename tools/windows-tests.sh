@@ -2,7 +2,8 @@
 # The Windows build and its tests under Wine (tools/test.sh --windows, after the install
 # step): cross-builds into build-windows/ (build-windows/Kestro/ laid out like an
 # installation), runs every test program there in a Wine prefix of the build's own with its
-# wineserver started first, and prints the Windows figures beside the Linux ones.
+# wineserver started first, and prints the Windows figures beside the Linux ones (cipher
+# blocks, a test program's start, a full frame of the panel and of the drawer).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="$top/build-windows"
@@ -16,6 +17,28 @@ cmake --build "$build"
 # of the build's own, ANSI code page 936, no debugger waiting on a crash.
 export WINEPREFIX="$build/wine-prefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES=winedbg.exe=d
 export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 WINEPATH="Z:$build/Kestro"
+# Wine makes windows only on an X server: the run has an Xvfb of its own (the tests that
+# create windows skip without one), so no test window reaches the user's display.
+display_file="$(mktemp)"
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$display_file" >/dev/null 2>&1 &
+xvfb_pid=$!
+service_pid=
+trap 'wineserver -k 2>/dev/null || true; kill "$xvfb_pid" $service_pid 2>/dev/null || true' EXIT
+for _ in $(seq 100); do [[ -s "$display_file" ]] && break; sleep 0.1; done
+export DISPLAY=":$(cat "$display_file")"
+rm -f "$display_file"
+# The reference service of the Linux build on loopback for the run, for the tests that talk to
+# it (they skip without it); Wine's programs share the host's loopback.
+if [[ -x "$top/build/tests/kestro-service" ]]; then
+  exec 4< <(exec "$top/build/tests/kestro-service" --fixtures "$top/testing/fixtures")
+  service_pid=$!
+  announced=
+  read -r -t 20 announced <&4 || true
+  exec 4<&-
+  if [[ "$announced" == "listening on 127.0.0.1:"* ]]; then
+    export KESTRO_TEST_SERVICE="${announced#listening on }"
+  fi
+fi
 # One wineserver for the whole run, so each test program starts at once (the server needs
 # its prefix, which wineboot makes). Booting here, with no pipe of ctest's open, keeps the
 # services Wine starts from holding one: ctest would wait on it for ever.
@@ -24,7 +47,6 @@ if [[ ! -d "$WINEPREFIX" ]]; then
   wineserver -w  # the server that made it goes; the run's own comes next
 fi
 wineserver -p
-trap 'wineserver -k || true' EXIT
 wineboot </dev/null >/dev/null 2>&1
 
 ctest --test-dir "$build" --output-on-failure --timeout 600
@@ -40,5 +62,11 @@ if [[ -x "$top/build/bench/triple_block_rate" ]]; then
   echo "Linux:          $("$top/build/bench/triple_block_rate")"
 else
   echo "Linux:          not measured (no build/bench/triple_block_rate: run tools/test.sh first)"
+fi
+echo "Windows (Wine): $(wine "$build/bench/ui_frame_rate.exe")"
+if [[ -x "$top/build/bench/ui_frame_rate" ]]; then
+  echo "Linux (cairo):  $("$top/build/bench/ui_frame_rate")"
+else
+  echo "Linux (cairo):  not measured (no build/bench/ui_frame_rate: run tools/test.sh first)"
 fi
 echo "the Windows part took ${SECONDS} s (build, Wine prefix, tests, figures)"

@@ -29,6 +29,7 @@ add_library(kestro_platform STATIC
   portable/route_claims.cc
   portable/sync.cc
   portable/time_scale.cc
+  portable/window_record.cc
   linux/windows.cc
   linux/process.cc
   portable/process_command_line.cc
@@ -58,7 +59,7 @@ target_compile_definitions(platform_resources_tests PRIVATE
   KESTRO_RESOURCE_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/tests/resources")
 # The restart request, through its recording seam only.
 kestro_test(power_tests SOURCES tests/power_test.cc LIBS kestro_platform kestro_testing)
-kestro_test(platform_windows_tests SOURCES tests/windows_test.cc LIBS kestro_platform kestro_testing)
+kestro_test(platform_windows_tests SOURCES tests/windows_test.cc tests/window_records_test.cc LIBS kestro_platform kestro_testing)
 
 # The dial-up facility: its sources and tests are listed apart.
 include(linux/ras/ras.cmake)

@@ -16,12 +16,10 @@
 #include "file_io.h"
 #include "host_path.h"
 #include "platform/places.h"
+#include "window_record.h"
 
 namespace platform::windows {
 namespace {
-
-// A record is a header line and a title within kMaxTitleBytes; anything larger is not ours.
-constexpr std::size_t kMaxRecordBytes = kMaxTitleBytes + 128;
 
 std::string RecordFolder() {
   return linux_host::HostPath(places::RuntimeDirectory()) + "/windows-" + std::to_string(::getuid());
@@ -66,32 +64,7 @@ bool WriteRecord(std::uint64_t handleId, std::string_view ansiTitle) {
   const long pid = ::getpid();
   const std::optional<unsigned long long> start = StartTimeOf(pid);
   if (!start) return false;
-  std::string text = std::to_string(pid) + " " + std::to_string(handleId) + " " + std::to_string(*start) + "\n";
-  text.append(ansiTitle);
-  return linux_host::ReplaceFile(RecordPath(pid, handleId), text, 0600);
-}
-
-struct Record {
-  long pid = 0;
-  std::uint64_t handleId = 0;
-  unsigned long long start = 0;
-  std::string title;
-};
-
-std::optional<Record> ParseRecord(const std::string& text) {
-  const std::size_t newline = text.find('\n');
-  if (newline == std::string::npos || text.size() > kMaxRecordBytes) return std::nullopt;
-  Record record;
-  unsigned long long handleId = 0;
-  char tail = 0;
-  const std::string header = text.substr(0, newline);
-  if (std::sscanf(header.c_str(), "%ld %llu %llu%c", &record.pid, &handleId, &record.start, &tail) != 3 ||
-      record.pid <= 0) {
-    return std::nullopt;
-  }
-  record.handleId = handleId;
-  record.title = text.substr(newline + 1);
-  return record;
+  return linux_host::ReplaceFile(RecordPath(pid, handleId), FormatWindowRecord(pid, handleId, *start, ansiTitle), 0600);
 }
 
 }  // namespace
@@ -118,12 +91,12 @@ std::optional<WindowOwner> FindWindowByTitle(std::string_view ansiTitle) {
     // Only small regular files: a reader must never block on a pipe or read a huge file.
     struct stat info {};
     if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        static_cast<std::size_t>(info.st_size) > kMaxRecordBytes) {
+        static_cast<std::size_t>(info.st_size) > kMaxWindowRecordBytes) {
       continue;
     }
     const std::optional<std::string> text = linux_host::ReadWholeFile(path);
     if (!text) continue;
-    const std::optional<Record> record = ParseRecord(*text);
+    const std::optional<WindowRecord> record = ParseWindowRecord(*text);
     if (!record || RecordPath(record->pid, record->handleId) != path) continue;
     if (StartTimeOf(record->pid) != record->start) {
       ::unlink(path.c_str());

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <thread>
 
+#include "platform/elevation.h"
 #include "platform/fs.h"
 #include "win32.h"
 // After the system's main header, which they need.
@@ -84,17 +85,6 @@ std::vector<int> ProcessesWhere(Wanted wanted) {
   return ids;
 }
 
-bool IsElevated() {
-  HANDLE token = nullptr;
-  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
-  TOKEN_ELEVATION elevation{};
-  DWORD size = 0;
-  bool elevated = ::GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size) &&
-                  elevation.TokenIsElevated != 0;
-  ::CloseHandle(token);
-  return elevated;
-}
-
 long StartElevated(const std::string& path, const StartRequest& request) {
   // The elevated program gets no pipe from an unelevated caller: a request that must hand
   // it a secret cannot be kept.
@@ -115,7 +105,7 @@ long StartElevated(const std::string& path, const StartRequest& request) {
 long Start(const StartRequest& request) {
   std::string path = Resolve(request.program);
   if (path.empty()) return kFileNotFound;
-  if (request.verb == Verb::RunAs && !IsElevated()) return StartElevated(path, request);
+  if (request.verb == Verb::RunAs && !elevation::IsElevated()) return StartElevated(path, request);
 
   std::string commandLine = QuoteArgument(path);
   if (!request.parameters.empty()) commandLine += " " + request.parameters;

@@ -3,6 +3,7 @@
 #include "platform/ansi.h"
 #include "platform/fs.h"
 #include "platform/shell.h"
+#include "com_call.h"
 #include "win32.h"
 // After the system's header, which they need for their types.
 #include <objbase.h>
@@ -11,26 +12,8 @@
 #include <shobjidl.h>
 
 namespace platform::shell {
-namespace {
 
-// COM for the calling thread, for as long as one shortcut takes; a thread that has it already
-// (in either model) keeps its own.
-class ComForThisCall {
- public:
-  ComForThisCall() : result_(::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)) {}
-  ~ComForThisCall() {
-    if (SUCCEEDED(result_)) ::CoUninitialize();
-  }
-  ComForThisCall(const ComForThisCall&) = delete;
-  ComForThisCall& operator=(const ComForThisCall&) = delete;
-
-  bool usable() const { return SUCCEEDED(result_) || result_ == RPC_E_CHANGED_MODE; }
-
- private:
-  HRESULT result_;
-};
-
-}  // namespace
+using windows_host::ComForThisCall;
 
 // The system's shell link object, saved through its file interface.
 bool CreateShortcut(std::string_view linkPath, std::string_view target, std::string_view workingDirectory) {

@@ -1,59 +1,38 @@
 #include "setup/extract_archive.h"
 
 #include <ctime>
-#include <memory>
-#include <vector>
+#include <optional>
 
 #include "common/text.h"
-#include "memory_zip.h"
 #include "platform/fs.h"
+#include "zip_reader.h"
 
 namespace setup {
 namespace {
 
-constexpr std::size_t kChunk = 256 * 1024;
-constexpr std::size_t kMaxName = 1024;
-constexpr unsigned kHostUnix = 3;           // "version made by" of an archive made on a POSIX host
+constexpr unsigned kHostUnix = 3;              // "version made by" of an archive made on a POSIX host
 constexpr unsigned long kOwnerExecute = 0100;  // in the POSIX mode of the external attributes
 constexpr unsigned long kDirectoryAttribute = 0x10;
 
-struct ZipCloser {
-  void operator()(void* zip) const { unzClose(zip); }
-};
-using Zip = std::unique_ptr<void, ZipCloser>;
-
-struct Entry {
-  std::string name;
-  unz_file_info64 info{};
-};
-
-bool ReadEntry(unzFile zip, Entry& entry) {
-  char name[kMaxName + 1] = {};
-  if (unzGetCurrentFileInfo64(zip, &entry.info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
-  if (entry.info.size_filename > kMaxName) return false;
-  entry.name.assign(name, entry.info.size_filename);
-  return true;
-}
-
-bool IsFolderEntry(const Entry& entry) {
+bool IsFolderEntry(const zip::Entry& entry) {
   std::size_t separator = common::LastPathSeparator(entry.name);
   return (separator != std::string::npos && separator + 1 == entry.name.size()) ||
-         (entry.info.external_fa & kDirectoryAttribute) != 0;
+         (entry.externalAttributes & kDirectoryAttribute) != 0;
 }
 
-bool IsRunnable(const Entry& entry) {
-  return (entry.info.version >> 8) == kHostUnix && ((entry.info.external_fa >> 16) & kOwnerExecute) != 0;
+bool IsRunnable(const zip::Entry& entry) {
+  return (entry.madeBy >> 8) == kHostUnix && ((entry.externalAttributes >> 16) & kOwnerExecute) != 0;
 }
 
 // The entry's DOS time is the local time of the machine that made the archive.
-std::int64_t ModificationTime(const tm_unz& date) {
+std::int64_t ModificationTime(const zip::Entry& entry) {
   std::tm local{};
-  local.tm_year = static_cast<int>(date.tm_year) - 1900;
-  local.tm_mon = static_cast<int>(date.tm_mon);
-  local.tm_mday = static_cast<int>(date.tm_mday);
-  local.tm_hour = static_cast<int>(date.tm_hour);
-  local.tm_min = static_cast<int>(date.tm_min);
-  local.tm_sec = static_cast<int>(date.tm_sec);
+  local.tm_year = (entry.dosDate >> 9) + 1980 - 1900;
+  local.tm_mon = ((entry.dosDate >> 5) & 0x0F) - 1;
+  local.tm_mday = entry.dosDate & 0x1F;
+  local.tm_hour = entry.dosTime >> 11;
+  local.tm_min = (entry.dosTime >> 5) & 0x3F;
+  local.tm_sec = (entry.dosTime & 0x1F) * 2;
   local.tm_isdst = -1;
   std::time_t when = std::mktime(&local);
   return when == static_cast<std::time_t>(-1) ? 0 : static_cast<std::int64_t>(when);
@@ -66,17 +45,14 @@ std::string ParentOf(const std::string& path) {
 
 class Extraction {
  public:
-  Extraction(unzFile zip, std::string target, const ExtractProgress& progress)
-      : zip_(zip), target_(std::move(target)), progress_(progress), buffer_(kChunk) {}
+  Extraction(const zip::Archive& archive, std::string target, const ExtractProgress& progress)
+      : archive_(archive), target_(std::move(target)), progress_(progress) {}
 
   void Run(ExtractResult& result) {
     total_ = AnnouncedTotal();
-    for (int more = unzGoToFirstFile(zip_); more != UNZ_END_OF_LIST_OF_FILE; more = unzGoToNextFile(zip_)) {
-      Entry entry;
-      if (more != UNZ_OK || !ReadEntry(zip_, entry)) {
-        Fail(result, ExtractStatus::EntryUnreadable, entry.name);
-        return;
-      }
+    zip::Archive::Walk walk(archive_);
+    zip::Entry entry;
+    while (walk.Next(entry)) {
       ExtractStatus status = ExtractOne(entry);
       if (status == ExtractStatus::EntryUnreadable) {
         Fail(result, status, entry.name);
@@ -85,6 +61,8 @@ class Extraction {
       if (status != ExtractStatus::Done) Fail(result, status, entry.name);
       if (status == ExtractStatus::Done && !IsFolderEntry(entry)) ++result.files;
     }
+    // A broken record has no name to report.
+    if (walk.Broken()) Fail(result, ExtractStatus::EntryUnreadable, std::string());
   }
 
  private:
@@ -96,60 +74,62 @@ class Extraction {
     ++result.problems;
   }
 
-  std::uint64_t AnnouncedTotal() {
+  std::uint64_t AnnouncedTotal() const {
     std::uint64_t total = 0;
-    for (int more = unzGoToFirstFile(zip_); more == UNZ_OK; more = unzGoToNextFile(zip_)) {
-      unz_file_info64 info{};
-      if (unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) break;
-      total += info.uncompressed_size;
-    }
+    zip::Archive::Walk walk(archive_);
+    for (zip::Entry entry; walk.Next(entry);) total += entry.size;
     return total;
   }
 
-  ExtractStatus ExtractOne(const Entry& entry) {
+  ExtractStatus ExtractOne(const zip::Entry& entry) {
     if (!IsSafeEntryName(entry.name)) return ExtractStatus::EntryRefused;
     std::string path = target_ + "/" + entry.name;
     if (IsFolderEntry(entry)) {
       return platform::fs::CreateDirectories(path) ? ExtractStatus::Done : ExtractStatus::FileUnwritable;
     }
+    zip::EntryData data(archive_, entry);
+    if (data.status() == zip::EntryData::Status::Unreadable) return ExtractStatus::EntryUnreadable;
+    if (data.status() != zip::EntryData::Status::More) return ExtractStatus::EntryCorrupt;
     std::string parent = ParentOf(path);
     if (!platform::fs::IsDirectory(parent) && !platform::fs::CreateDirectories(parent)) {
       return ExtractStatus::FileUnwritable;
     }
     platform::fs::FileReplacement file(path);
     if (!file.Ok()) return ExtractStatus::FileUnwritable;
-    if (unzOpenCurrentFile(zip_) != UNZ_OK) return ExtractStatus::EntryUnreadable;
-    ExtractStatus status = Inflate(entry, file);
-    // Closing checks the CRC of everything read; a short read counts as corrupt above.
-    int closed = unzCloseCurrentFile(zip_);
+    ExtractStatus status = Copy(data, file);
     if (status != ExtractStatus::Done) return status;
-    if (closed != UNZ_OK) return ExtractStatus::EntryCorrupt;
-    return file.Commit(ModificationTime(entry.info.tmu_date), IsRunnable(entry)) ? ExtractStatus::Done
-                                                                                 : ExtractStatus::FileUnwritable;
+    // Windows refuses to put a file in the place of a read-only one; the new file is writable.
+    std::uint32_t attributes = platform::fs::GetAttributes(path);
+    if (attributes != platform::fs::kInvalidAttributes && (attributes & platform::fs::kAttributeReadOnly) != 0) {
+      platform::fs::SetAttributes(path, attributes & ~platform::fs::kAttributeReadOnly);
+    }
+    return file.Commit(ModificationTime(entry), IsRunnable(entry)) ? ExtractStatus::Done
+                                                                   : ExtractStatus::FileUnwritable;
   }
 
-  ExtractStatus Inflate(const Entry& entry, platform::fs::FileReplacement& file) {
-    std::uint64_t written = 0;
+  // The new content is written aside and takes the file's place only once its CRC matched.
+  ExtractStatus Copy(zip::EntryData& data, platform::fs::FileReplacement& file) {
+    std::string_view piece;
     for (;;) {
-      int got = unzReadCurrentFile(zip_, buffer_.data(), static_cast<unsigned>(buffer_.size()));
-      if (got < 0) return ExtractStatus::EntryCorrupt;
-      if (got == 0) break;
-      written += static_cast<std::uint64_t>(got);
-      // More than the entry announces is a lie about its size: never written out.
-      if (written > entry.info.uncompressed_size) return ExtractStatus::EntryCorrupt;
-      if (!file.Write(std::string_view(buffer_.data(), static_cast<std::size_t>(got)))) {
-        return ExtractStatus::FileUnwritable;
+      switch (data.Read(piece)) {
+        case zip::EntryData::Status::More:
+          break;
+        case zip::EntryData::Status::Done:
+          return ExtractStatus::Done;
+        case zip::EntryData::Status::Unreadable:
+          return ExtractStatus::EntryUnreadable;
+        case zip::EntryData::Status::Corrupt:
+          return ExtractStatus::EntryCorrupt;
       }
-      done_ += static_cast<std::uint64_t>(got);
+      if (!file.Write(piece)) return ExtractStatus::FileUnwritable;
+      done_ += piece.size();
       if (progress_) progress_(done_, total_);
     }
-    return written == entry.info.uncompressed_size ? ExtractStatus::Done : ExtractStatus::EntryCorrupt;
   }
 
-  unzFile zip_;
+  const zip::Archive& archive_;
   std::string target_;
   const ExtractProgress& progress_;
-  std::vector<char> buffer_;
   std::uint64_t done_ = 0;
   std::uint64_t total_ = 0;
 };
@@ -159,8 +139,8 @@ class Extraction {
 ExtractResult ExtractArchive(std::string_view archive, std::string_view target, const ExtractProgress& progress) {
   ExtractResult result;
   std::string bytes;
-  Zip zip;
-  if (platform::fs::ReadFile(archive, bytes)) zip.reset(OpenZipInMemory(bytes));
+  std::optional<zip::Archive> zip;
+  if (platform::fs::ReadFile(archive, bytes)) zip = zip::Archive::Open(bytes);
   if (!zip) {
     result.status = ExtractStatus::ArchiveUnreadable;
     result.problems = 1;
@@ -172,7 +152,7 @@ ExtractResult ExtractArchive(std::string_view archive, std::string_view target, 
     result.problems = 1;
     return result;
   }
-  Extraction(zip.get(), folder, progress).Run(result);
+  Extraction(*zip, folder, progress).Run(result);
   return result;
 }
 

@@ -1,12 +1,13 @@
 #include "setup/extract_archive.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
+#include "platform/fs.h"
 #include "testing/files.h"
 #include "testing/temp_dir.h"
 #include "zip_writer.h"
@@ -23,13 +24,25 @@ using testing_support::TempDir;
 
 void Put(const stdfs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
 
-// Every path under `folder`, relative, '/'-separated, folders ending with '/'.
+// Every path under `folder` as the product names it (ANSI), relative, '/'-separated, folders
+// ending with '/'.
+void Walk(const std::string& folder, const std::string& prefix, std::set<std::string>& paths) {
+  for (const platform::fs::DirectoryEntry& item : platform::fs::ListDirectory(folder).value_or(
+           std::vector<platform::fs::DirectoryEntry>{})) {
+    bool isFolder = (item.attributes & platform::fs::kAttributeDirectory) != 0;
+    paths.insert(prefix + item.name + (isFolder ? "/" : ""));
+    if (isFolder) Walk(folder + "/" + item.name, prefix + item.name + "/", paths);
+  }
+}
+
 std::set<std::string> Tree(const stdfs::path& folder) {
   std::set<std::string> paths;
-  for (const auto& item : stdfs::recursive_directory_iterator(folder)) {
-    paths.insert(stdfs::relative(item.path(), folder).generic_string() + (item.is_directory() ? "/" : ""));
-  }
+  Walk(folder.string(), "", paths);
   return paths;
+}
+
+platform::fs::FileStatus StatusOf(const stdfs::path& file) {
+  return platform::fs::StatusOf(file.string()).value_or(platform::fs::FileStatus{});
 }
 
 TEST(ExtractArchive, WritesNestedFoldersReplacesLongerFilesAndKeepsTimesAndModes) {
@@ -66,21 +79,24 @@ TEST(ExtractArchive, WritesNestedFoldersReplacesLongerFilesAndKeepsTimesAndModes
 
   EXPECT_EQ(Tree(target), (std::set<std::string>{"Skin/", "Skin/TaskSkin/", "Skin/TaskSkin/logo.png", "Kestro",
                                                  "user.txt", "lang/", "lang/upgrade/", "lang/upgrade/zh.txt",
-                                                 "Skin/\xe8\xaa\xa0.xml"}));
+                                                 "Skin/\xd5\x5c.xml"}));
   EXPECT_EQ(ReadFileBytes(target / "Skin/TaskSkin/logo.png"), big);
   EXPECT_EQ(ReadFileBytes(target / "user.txt"), "short");
-  struct stat st {};
-  ASSERT_EQ(::stat((target / "user.txt").c_str(), &st), 0);
-  EXPECT_NE(st.st_mode & S_IWUSR, 0u) << "read-only is cleared";
-  EXPECT_EQ(st.st_mode & S_IXUSR, 0u);
-  std::tm local{};
-  time_t modified = st.st_mtime;
-  localtime_r(&modified, &local);
-  EXPECT_EQ(local.tm_year + 1900, 2024);
-  EXPECT_EQ(local.tm_mday, 2);
-  EXPECT_EQ(local.tm_hour, 12);
-  ASSERT_EQ(::stat((target / "Kestro").c_str(), &st), 0);
-  EXPECT_NE(st.st_mode & S_IXUSR, 0u) << "programs stay runnable";
+  platform::fs::FileStatus replaced = StatusOf(target / "user.txt");
+  EXPECT_TRUE(replaced.ownerWritable) << "read-only is cleared";
+  std::tm made{};  // the entries' time, local time where the archive was made
+  made.tm_year = 2024 - 1900;
+  made.tm_mday = 2;
+  made.tm_hour = 12;
+  made.tm_min = 30;
+  made.tm_isdst = -1;
+  EXPECT_EQ(replaced.modifiedSeconds, static_cast<std::int64_t>(std::mktime(&made)));
+  // The POSIX mode is the host's where it has one.
+  platform::fs::FileStatus program = StatusOf(target / "Kestro");
+  if (replaced.hostMode != 0) {
+    EXPECT_EQ(replaced.hostMode & 0100, 0u);
+    EXPECT_NE(program.hostMode & 0100, 0u) << "programs stay runnable";
+  }
 }
 
 TEST(ExtractArchive, RefusesNamesThatLeaveTheTargetAndWritesTheRest) {
@@ -165,6 +181,22 @@ TEST(ExtractArchive, AnArchiveOrTargetThatCannotBeUsedWritesNothing) {
   EXPECT_EQ(blocked.status, ExtractStatus::FileUnwritable);
   EXPECT_EQ(blocked.entry, "Skin/a.xml");
   EXPECT_EQ(ReadFileBytes(dir.path() / "t5/b"), "y");
+}
+
+// An entry of a method the reader does not know is not written and the next ones are; an
+// entry whose local header is not where the directory says stops the extraction there.
+TEST(ExtractArchive, GoesOnAfterAnUnknownMethodAndStopsAtAnUnreadableHeader) {
+  TempDir dir;
+  std::string bytes = setup_testing::ZipBytes({{"bzip2", "x"}, {"kept", "k"}, {"lost", "y"}, {"never", "z"}});
+  setup_testing::Put16(bytes, setup_testing::CentralRecord(bytes, 0) + 10, 12);
+  setup_testing::Put32(bytes, setup_testing::CentralRecord(bytes, 2) + 42, 3);
+  Put(dir.path() / "k.zip", bytes);
+  setup::ExtractResult result = ExtractArchive(dir.File("k.zip"), dir.File("t"));
+  EXPECT_EQ(result.status, ExtractStatus::EntryCorrupt);
+  EXPECT_EQ(result.entry, "bzip2");
+  EXPECT_EQ(result.problems, 2);
+  EXPECT_EQ(result.files, 1);
+  EXPECT_EQ(Tree(dir.path() / "t"), (std::set<std::string>{"kept"}));
 }
 
 }  // namespace

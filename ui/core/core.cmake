@@ -22,5 +22,8 @@ kestro_test(ui_core_tests
   LIBS kestro_ui kestro_testing)
 target_include_directories(ui_core_tests PRIVATE ${CMAKE_SOURCE_DIR}/ui)
 
-kestro_fuzzer(ui_skin_fuzz SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz/skin_fuzz.cc LIBS kestro_ui
-  INCLUDES ${CMAKE_SOURCE_DIR}/ui)
+# The corpus replays on Linux (the replay program reads host paths as narrow text).
+if(NOT KESTRO_HOST STREQUAL "windows")
+  kestro_fuzzer(ui_skin_fuzz SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz/skin_fuzz.cc LIBS kestro_ui
+    INCLUDES ${CMAKE_SOURCE_DIR}/ui)
+endif()

@@ -1,10 +1,12 @@
 # The GTK 3 desktop backend (kestro_ui_gtk). GTK stays private to it: kestro_ui_window chooses
-# the backend through gtk/gtk_backend.h, which names no GTK type, and only links the library.
+# the backend through window/desktop_backend.h, which gtk_desktop.cc answers, and only links
+# the library.
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(KESTRO_GTK REQUIRED IMPORTED_TARGET gtk+-3.0 x11)
 
 add_library(kestro_ui_gtk STATIC
   ${CMAKE_CURRENT_LIST_DIR}/gtk_backend.cc
+  ${CMAKE_CURRENT_LIST_DIR}/gtk_desktop.cc
   ${CMAKE_CURRENT_LIST_DIR}/gtk_keys.cc
   ${CMAKE_CURRENT_LIST_DIR}/gtk_thread.cc
   ${CMAKE_CURRENT_LIST_DIR}/gtk_tray.cc

@@ -7,6 +7,7 @@ add_library(kestro_ui_render STATIC
   ${CMAKE_CURRENT_LIST_DIR}/canvas.cc
   ${CMAKE_CURRENT_LIST_DIR}/image_paint.cc
   ${CMAKE_CURRENT_LIST_DIR}/image_store.cc
+  ${CMAKE_CURRENT_LIST_DIR}/nine_slice.cc
   ${CMAKE_CURRENT_LIST_DIR}/rich_text.cc
   ${CMAKE_CURRENT_LIST_DIR}/text_engine.cc
   ${CMAKE_CURRENT_LIST_DIR}/window_region.cc)
@@ -17,10 +18,13 @@ kestro_test(ui_render_tests
           ${CMAKE_CURRENT_LIST_DIR}/tests/image_test.cc
           ${CMAKE_CURRENT_LIST_DIR}/tests/rich_text_test.cc
           ${CMAKE_CURRENT_LIST_DIR}/tests/text_test.cc
-  LIBS kestro_ui_render kestro_testing PkgConfig::KESTRO_CAIRO)
-# The tests reach the renderer's private parts (the rich-text parser) and write PNG files
-# with cairo.
-target_include_directories(ui_render_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+  LIBS kestro_ui_render kestro_testing)
+# The tests reach the renderer's private parts (the rich-text parser) and the framework's
+# test support ("tests/support/...").
+target_include_directories(ui_render_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/..)
+
+# Full frames of the panel and the drawer as plain figures, on every host (ui/<host>.cmake).
+include(${CMAKE_CURRENT_LIST_DIR}/bench/bench.cmake)
 
 # Frames of the panel and the drawer, the skin's build time, and an idle window's CPU cost.
 if(KESTRO_BENCHMARKS)

@@ -13,6 +13,7 @@
 #include "cairo_color.h"
 #include "platform/ansi.h"
 #include "rich_text.h"
+#include "text_layout.h"
 
 namespace ui::render_detail {
 namespace {
@@ -33,18 +34,6 @@ std::string AsciiLower(std::string_view text) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + ('a' - 'A'));
   }
   return lower;
-}
-
-// `text` cut to kMaxTextBytes without splitting a two-byte character.
-std::string_view CutText(std::string_view text) {
-  if (text.size() <= kMaxTextBytes) return text;
-  std::size_t end = 0;
-  while (end < kMaxTextBytes) {
-    std::size_t length = platform::ansi::IsLeadByte(static_cast<unsigned char>(text[end])) ? 2 : 1;
-    if (end + length > kMaxTextBytes) break;
-    end += length;
-  }
-  return text.substr(0, end);
 }
 
 struct LayoutUnref {
@@ -173,12 +162,6 @@ Shaped Shape(TextEngine& engine, std::string_view text, const FontSpec& font, st
     shaped.offsetX = shift - shaped.logical.x;
   }
   return shaped;
-}
-
-int OffsetY(std::uint32_t style, int height, int blockHeight) {
-  if (style & kAlignVCenter) return (height - blockHeight) / 2;
-  if (style & kAlignBottom) return height - blockHeight;
-  return 0;
 }
 
 void ClipTo(cairo_t* cr, const Rect& rect) {

@@ -12,9 +12,6 @@
 
 namespace ui::render_detail {
 
-// Longer texts are cut to this many bytes (at a character's start) before they are laid out.
-inline constexpr std::size_t kMaxTextBytes = 64 * 1024;
-
 // The size ANSI `text` takes on one line in `font`; one line's height for empty text. Any
 // thread (pango is used under one lock).
 Size MeasureLine(std::string_view text, const FontSpec& font);

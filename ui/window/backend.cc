@@ -4,25 +4,20 @@
 #include <memory>
 #include <string_view>
 
-#include "gtk/gtk_backend.h"
 #include "ui/headless.h"
+#include "window/desktop_backend.h"
 
 namespace ui {
 
 namespace {
 
-// KESTRO_UI=headless or =gtk forces the choice; otherwise the desktop serves when a display
-// is reachable (GTK opens it), and headless when none is.
+// KESTRO_UI=headless forces the headless backend; otherwise the host's desktop serves when
+// it can, and headless when it cannot.
 Backend* ChooseBackend() {
   const char* choice = std::getenv("KESTRO_UI");
   const std::string_view wanted = choice != nullptr ? choice : "";
   if (wanted == "headless") return new HeadlessBackend();
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  const bool display = (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
-  if (wanted == "gtk" || display) {
-    if (std::unique_ptr<Backend> desktop = gtk_backend::Create()) return desktop.release();
-  }
+  if (std::unique_ptr<Backend> desktop = CreateDesktopBackend(wanted)) return desktop.release();
   return new HeadlessBackend();
 }
 

@@ -25,8 +25,9 @@ kestro_test(ui_window_tests
           ${CMAKE_CURRENT_LIST_DIR}/tests/notification_order_test.cc
           ${CMAKE_CURRENT_LIST_DIR}/tests/window_surfaces_test.cc
           ${CMAKE_CURRENT_LIST_DIR}/tests/scroll_animation_test.cc
-  LIBS kestro_ui_window kestro_ui_driver kestro_testing PkgConfig::KESTRO_CAIRO)
-# The tests reach their helpers as "tests/..." and read rendered PNG files back with cairo.
-target_include_directories(ui_window_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+  LIBS kestro_ui_window kestro_ui_driver kestro_testing)
+# The tests reach their helpers as "tests/..." and the framework's test support as
+# "tests/support/..." (rendered PNG files read back through the renderer).
+target_include_directories(ui_window_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/..)
 set_property(TEST ui_window_tests APPEND PROPERTY ENVIRONMENT "KESTRO_UI=headless")
 kestro_test_window_records(ui_window_tests)

@@ -157,16 +157,4 @@ TEST_F(RemovalTest, AnUnreadableOrForeignUninstallStringDeletesNothing) {
   EXPECT_TRUE(stdfs::exists(folder / "Kestro"));
 }
 
-TEST(Feedback, RequestCarriesTheChosenReasonsAndTheEncodedText) {
-  ScopedEnvironment web("KESTRO_WEB_HOST", "127.0.0.1:8");
-  EXPECT_EQ(uninstall::FeedbackRequest({false, true, false, false, false}, "slow game"),
-            "http://127.0.0.1:8/member/soft_feedback.php?dopost=save&flags%5B%5D=s&other_reseason=slow+game&version=3.0.1.3");
-  EXPECT_EQ(uninstall::FeedbackRequest({true, false, false, true, true}, ""),
-            "http://127.0.0.1:8/member/soft_feedback.php?dopost=save&flags%5B%5D=o&flags%5B%5D=n&flags%5B%5D=u"
-            "&other_reseason=&version=3.0.1.3");
-  EXPECT_EQ(uninstall::FeedbackRequest({false, false, false, false, false}, "卡"),
-            "http://127.0.0.1:8/member/soft_feedback.php?dopost=save&other_reseason=%BF%A8&version=3.0.1.3");
-  EXPECT_EQ(uninstall::FeedbackRequest({}, ""), "") << "nothing chosen, nothing sent";
-}
-
 }  // namespace

@@ -199,6 +199,7 @@ TEST_F(CarrierTest, PickedOptionIsStoredAndAppliedAtTheNextSignIn) {
 }
 
 TEST_F(CarrierTest, ShippedListReadsBackThroughTheReader) {
+  if (std::string(SHIPPED_CARRIER_LIST).empty()) GTEST_SKIP() << "this build ships no carrier list (no kestro-acl)";
   const struct {
     std::string address;
     std::string code;

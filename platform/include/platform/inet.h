@@ -2,8 +2,8 @@
 // a request is opened with a user agent, answers with a status code, and its body is read in
 // chunks or in lines.
 //
-// - Proxies: the host's proxy settings from the environment (http_proxy, no_proxy, ...), read
-//   the way curl reads them.
+// - Proxies: the host's own proxy settings: on Linux those of the environment (http_proxy,
+//   no_proxy, ...), read the way curl reads them; on Windows the system's Internet settings.
 // - Time-outs are fixed for every request, as the platform defaults the system relies on (no
 //   request sets its own): 60 s to connect, and a transfer that receives nothing for 30 s
 //   (waiting for the answer, or within its body) fails as a transport error.

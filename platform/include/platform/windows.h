@@ -1,7 +1,10 @@
 // Top-level windows found by their exact title across the processes of one user, as a
-// second start of the program finds the first one's main window. Each process records its
-// windows (title, owner PID, the window's handle id) in the per-user runtime directory; a
-// record whose process has ended is ignored by look-ups and removed.
+// second start of the program finds the first one's main window. On Linux each process
+// records its windows (title, owner PID, the window's handle id) in the per-user runtime
+// directory; a record whose process has ended is ignored by look-ups and removed. On Windows
+// the system's windows are the record (the backend titles each one): a look-up finds the
+// window itself, its handle id is the window's handle, and registering keeps only which ids
+// this process registered.
 #pragma once
 
 #include <cstddef>

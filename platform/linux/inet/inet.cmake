@@ -3,7 +3,7 @@
 find_package(CURL REQUIRED)
 
 target_sources(kestro_platform PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/body_buffer.cc
+  ${PROJECT_SOURCE_DIR}/platform/portable/inet/body_buffer.cc
   ${CMAKE_CURRENT_LIST_DIR}/curl_library.cc
   ${CMAKE_CURRENT_LIST_DIR}/inet.cc)
 # libcurl is loaded on the first request (inet/curl_library.h), so no program links it and a

@@ -1,6 +1,6 @@
-// What controls paint with. One implementation draws with cairo and pango (ui/render); the
-// controls never see either. Coordinates are window pixels. A Painter is used on the UI
-// thread only, for one frame.
+// What controls paint with. Each host's renderer implements it (cairo and pango in
+// ui/render/, the Windows one in ui/render_win32/); the controls never see either.
+// Coordinates are window pixels. A Painter is used on the UI thread only, for one frame.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The renderer every window backend paints with: off-screen canvases, text measurement and
-// the images the program carries itself. It draws with cairo and pango, which no other part
-// of the framework sees.
+// the images the program carries itself. Each host's build links its own (ui/<host>.cmake):
+// cairo and pango on Linux, GDI and WIC on Windows, which no other part of the framework sees.
 #pragma once
 
 #include <memory>
@@ -13,7 +13,7 @@
 
 namespace ui {
 
-// An ARGB32 off-screen surface that frames are painted into. One thread at a time uses a
+// A 32-bit premultiplied ARGB off-screen surface that frames are painted into. One thread at a time uses a
 // canvas (the UI thread of its window).
 class Canvas {
  public:

@@ -1,12 +1,11 @@
-#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 #include "testing/temp_dir.h"
 #include "tests/ink.h"
+#include "tests/support/png_file.h"
 #include "ui/render.h"
 
 namespace {
@@ -120,14 +119,10 @@ TEST(CanvasTest, WritesAPngThatReadsBack) {
   std::string path = dir.File("frame.png");
   ASSERT_TRUE(canvas.WritePng(path));
 
-  cairo_surface_t* read = cairo_image_surface_create_from_png(path.c_str());
-  ASSERT_EQ(cairo_surface_status(read), CAIRO_STATUS_SUCCESS);
-  EXPECT_EQ(cairo_image_surface_get_width(read), 33);
-  EXPECT_EQ(cairo_image_surface_get_height(read), 17);
-  std::uint32_t first;  // opaque, so premultiplying changed nothing
-  std::memcpy(&first, cairo_image_surface_get_data(read), sizeof first);
-  EXPECT_EQ(first, 0xFF336699u);
-  cairo_surface_destroy(read);
+  EXPECT_EQ(ui_testing::PngSize(path), (ui::Size{33, 17}));
+  std::unique_ptr<Canvas> read = ui_testing::ReadPng(path);
+  ASSERT_NE(read, nullptr);
+  ExpectPixels(*read, {{{0, 0}, 0xFF336699}, {{32, 16}, 0xFF336699}});
 
   EXPECT_FALSE(canvas.WritePng(dir.File("missing/frame.png")));
 }

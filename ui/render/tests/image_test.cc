@@ -7,11 +7,12 @@
 #include "testing/files.h"
 #include "testing/temp_dir.h"
 #include "tests/ink.h"
+#include "tests/support/png_file.h"
 #include "ui/render.h"
 
 namespace {
 
-using render_testing::WriteTestPng;
+using ui_testing::WriteTestPng;
 using ui::Canvas;
 using ui::Color;
 using ui::ImageSpec;

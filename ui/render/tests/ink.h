@@ -1,12 +1,8 @@
-// Reading what a frame drew: where dark "ink" landed on a white page, and PNG files made
-// on the spot for image tests.
+// Reading what a frame drew: where dark "ink" landed on a white page.
 #pragma once
-
-#include <cairo.h>
 
 #include <functional>
 #include <memory>
-#include <string>
 
 #include "ui/render.h"
 
@@ -45,26 +41,6 @@ inline int InkCount(const ui::Canvas& canvas) {
     for (int x = 0; x < canvas.size().cx; ++x) count += IsInk(canvas.PixelAt({x, y})) ? 1 : 0;
   }
   return count;
-}
-
-// Writes a `width` × `height` PNG whose pixel (x, y) is colour(x, y) (opaque 0xAARRGGBB).
-inline bool WriteTestPng(const std::string& path, int width, int height,
-                         const std::function<ui::Color(int, int)>& colour) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  cairo_t* cr = cairo_create(surface);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      ui::Color c = colour(x, y);
-      cairo_set_source_rgba(cr, (c >> 16 & 0xFF) / 255.0, (c >> 8 & 0xFF) / 255.0, (c & 0xFF) / 255.0,
-                            (c >> 24 & 0xFF) / 255.0);
-      cairo_rectangle(cr, x, y, 1, 1);
-      cairo_fill(cr);
-    }
-  }
-  cairo_destroy(cr);
-  bool written = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
-  cairo_surface_destroy(surface);
-  return written;
 }
 
 }  // namespace render_testing

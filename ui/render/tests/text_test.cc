@@ -96,6 +96,20 @@ TEST_F(TextTest, WordBreakWrapsIntoTheWidth) {
   EXPECT_GT(wrapped.height(), 2 * single.height());
 }
 
+TEST_F(TextTest, WrappedTextWithEllipsisEndsItsLastFittingLineWithDots) {
+  Rect rect{10, 10, 90, 50};  // two lines of the 14-pixel font
+  std::string text = "登录 登录 登录 登录 登录 登录 登录 登录";
+  Rect ink = Ink(text, rect, ui::kWordBreak | ui::kEndEllipsis);
+  ASSERT_TRUE(Inside(ink, rect));
+  const int lineHeight = ui::MeasureText("登录", Font()).cy;
+  EXPECT_GT(ink.height(), lineHeight) << "more than one line";
+  // The last line's last ink is the ellipsis' dots, a thin row.
+  const Rect lastBand{rect.left, ink.bottom - lineHeight * 3 / 4, rect.right, ink.bottom};
+  Rect lastLine = InkBounds(*canvas_, lastBand);
+  Rect tail = InkBounds(*canvas_, {lastLine.right - 3, lastBand.top, lastLine.right, lastBand.bottom});
+  EXPECT_LT(tail.height() * 3, lastLine.height());
+}
+
 TEST_F(TextTest, FontStylesChangeTheInk) {
   Rect rect{10, 10, 230, 110};
   FontSpec regular = Font(20);

@@ -1,6 +1,5 @@
 // A window's life: creation from its skin, windowinit, geometry limits, the caption and
 // sizing hit test, owned windows, the modal loop, and what it paints.
-#include <cairo.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include "testing/scoped_environment.h"
 #include "testing/temp_dir.h"
 #include "testing/ui_driver.h"
+#include "tests/support/png_file.h"
 #include "tests/test_window.h"
 #include "ui/headless.h"
 #include "ui/label.h"
@@ -317,25 +317,16 @@ struct Ink {
 };
 Ink InkOf(const std::string& png, const ui::Rect& label) {
   Ink ink;
-  cairo_surface_t* surface = cairo_image_surface_create_from_png(png.c_str());
-  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(surface);
-    return ink;
-  }
-  const int width = cairo_image_surface_get_width(surface);
-  const int height = cairo_image_surface_get_height(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      std::uint32_t pixel;
-      std::memcpy(&pixel, data + y * stride + x * 4, 4);
+  std::unique_ptr<ui::Canvas> canvas = ui_testing::ReadPng(png);
+  if (!canvas) return ink;
+  for (int y = 0; y < canvas->size().cy; ++y) {
+    for (int x = 0; x < canvas->size().cx; ++x) {
+      const ui::Color pixel = canvas->PixelAt({x, y});
       const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
       if (r + g + b >= 3 * 128) continue;
       (label.Contains({x, y}) ? ink.inside : ink.outside)++;
     }
   }
-  cairo_surface_destroy(surface);
   return ink;
 }
 
