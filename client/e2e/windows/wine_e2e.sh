@@ -4,7 +4,9 @@
 # with the reference service on that namespace's loopback: install with KestroSetup.exe and
 # check the installed tree, the shortcuts, the uninstall key and the trusted node CA; press
 # 开始使用 and sign in with the demo account in the client's login window until its main panel
-# and drawer show; run Uninstall.exe from the installed folder and send feedback to the service.
+# and drawer show; add and choose a game from the catalogue, open 加速设置, whose node lists
+# fill with echoes to node hosts in the namespace; run Uninstall.exe from the installed folder
+# and send feedback to the service.
 #   wine_e2e.sh KESTROSETUP_EXE KESTRO_SERVICE WINE_NETNS ARCHIVE FIXTURES SCREENSHOT_DIR
 # Exits 77 (skipped) with the reason where Xvfb, xdotool, root or the Linux build's helpers are
 # missing.
@@ -43,7 +45,14 @@ if [[ "${1:-}" != "--inside" ]]; then
   read -r -t 20 number <&"$display_fd" || { echo "Xvfb did not start"; exit 1; }
   export DISPLAY=":$number"
   status=0
-  "$wine_netns" --prefix "$root/prefix" --limit-ms 900000 -- "$0" --inside "$root" "$@" || status=$?
+  # The nodes' probe addresses of the fixtures, answered by node hosts in the namespace.
+  hosts=()
+  delay=14
+  for node in 11 12 21 22 31 32 41 42 51 61 62 63; do
+    hosts+=(--host "198.18.96.$node=$delay")
+    delay=$((delay + 9))
+  done
+  "$wine_netns" --prefix "$root/prefix" "${hosts[@]}" --limit-ms 900000 -- "$0" --inside "$root" "$@" || status=$?
   exit "$status"
 fi
 
@@ -104,6 +113,17 @@ click() {  # click TITLE X Y (window pixels)
   sleep 0.3
 }
 shot() { xwd -root -silent | convert xwd:- "$shots/$1.png"; }
+# picture FILE PROGRAM SIZE: what the screen shows of that window, into FILE.
+picture() {
+  window_origin "" "$2" "$3" || return 1
+  xwd -root -silent | convert xwd:- -crop "$3+$X+$Y" +repage "$1"
+}
+changed_from() {  # changed_from FILE PROGRAM SIZE: the window no longer shows FILE's picture
+  picture "$root/now.png" "$2" "$3" && ! compare -metric AE "$1" "$root/now.png" null: 2>/dev/null
+}
+steady() {  # steady PROGRAM SIZE: the window shows the same picture twice, 0.5 s apart
+  picture "$root/steady.png" "$1" "$2" && sleep 0.5 && ! changed_from "$root/steady.png" "$1" "$2"
+}
 fail() {
   echo "$1"
   shot failure
@@ -184,6 +204,42 @@ drawer_beside_panel() {  # the slide has ended once the drawer keeps its place b
 wait_for 60 drawer_beside_panel || fail "the drawer did not come to rest beside the main panel"
 shot client-main-panel
 
+# The game library: 添加游戏 opens the catalogue in the drawer; two hot games of its first row
+# go onto my games (each changes the panel's picture), and the first tile is chosen: the
+# panel's first page shows 一键加速 in the brand fill where 添加游戏 stood.
+panel=360x560 drawer=382x480
+picture "$root/membership.png" kestro.exe "$drawer"
+click_in() {  # click_in SIZE X Y: inside the kestro.exe window of that size
+  window_origin "" kestro.exe "$1"
+  xdotool mousemove $((X + $2)) $((Y + $3)) click 1
+  sleep 0.3
+  xdotool mousemove 1270 1010
+}
+click_in "$panel" 180 322       # 添加游戏
+wait_for 60 changed_from "$root/membership.png" kestro.exe "$drawer" || fail "添加游戏 did not open the catalogue"
+wait_for 60 drawer_beside_panel && wait_for 60 steady kestro.exe "$drawer" || fail "the catalogue did not come to rest"
+shot game-catalogue
+picture "$root/panel.png" kestro.exe "$panel"
+click_in "$drawer" 170 93       # 风暴竞技场
+wait_for 60 changed_from "$root/panel.png" kestro.exe "$panel" || fail "the first game did not reach my games"
+wait_for 60 steady kestro.exe "$panel"
+picture "$root/panel.png" kestro.exe "$panel"
+click_in "$drawer" 60 93        # 星环远征
+wait_for 60 changed_from "$root/panel.png" kestro.exe "$panel" || fail "the second game did not reach my games"
+wait_for 60 steady kestro.exe "$panel"
+shot my-games
+click_in "$panel" 50 150        # the first tile: 星环远征
+wait_for 60 shows "$brand" "" kestro.exe "$panel" 90 350 270 380 || fail "choosing the game did not show 一键加速"
+wait_for 60 steady kestro.exe "$panel"
+shot game-chosen
+
+# 加速设置: the drawer comes out on the acceleration settings (确定 in the brand fill), whose
+# node lists fill with the latencies of echoes to the namespace's node hosts.
+click_in "$panel" 95 532        # 加速设置
+wait_for 60 shows "$brand" "" kestro.exe "$drawer" 147 430 || fail "加速设置 did not show the settings page"
+wait_for 60 drawer_beside_panel && wait_for 60 steady kestro.exe "$drawer" || fail "the settings page did not come to rest"
+shot speed-settings
+
 wine 'C:\Program Files\Kestro 3.0\Uninstall.exe' >"$root/uninstall.log" 2>&1 &
 pids+=($!)
 wait_for 120 window_origin "Kestro Install" || fail "no uninstaller window"
@@ -206,4 +262,4 @@ xdotool type "slow game"
 click "Kestro Install" 450 458  # 完成
 wait_for 60 grep -q 'flags%5B%5D=s&other_reseason=slow+game&version=3.0.1.3' "$root/record.jsonl" \
   || fail "no feedback arrived"
-echo "installed, checked, signed in to the main panel, uninstalled, feedback received"
+echo "installed, checked, signed in to the main panel, a game added and chosen, the settings page shown, uninstalled, feedback received"
