@@ -5,9 +5,11 @@
 # check the installed tree, the shortcuts, the uninstall key and the trusted node CA; press
 # 开始使用 and sign in with the demo account in the client's login window until its main panel
 # and drawer show; add and choose a game from the catalogue, open 加速设置, whose node lists
-# fill with echoes to node hosts in the namespace; run Uninstall.exe from the installed folder
-# and send feedback to the service.
+# fill with echoes to node hosts in the namespace; 一键加速 through the test doubles of the
+# dial-up service and IP Helper to the success page and the result report, and 停止加速; run
+# Uninstall.exe from the installed folder and send feedback to the service.
 #   wine_e2e.sh KESTROSETUP_EXE KESTRO_SERVICE WINE_NETNS ARCHIVE FIXTURES SCREENSHOT_DIR
+#               RASAPI32_DOUBLE IPHLPAPI_DOUBLE
 # Exits 77 (skipped) with the reason where Xvfb, xdotool, root or the Linux build's helpers are
 # missing.
 set -euo pipefail
@@ -57,7 +59,7 @@ if [[ "${1:-}" != "--inside" ]]; then
 fi
 
 shift
-root="$1" setup_program="$2" service="$3" archive="$5" fixtures="$6" shots="$7"
+root="$1" setup_program="$2" service="$3" archive="$5" fixtures="$6" shots="$7" ras_double="$8" iphlpapi_double="$9"
 mkdir -p "$shots"
 pids=()
 trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done' EXIT
@@ -75,6 +77,30 @@ wait_for 60 grep -q listening "$root/service.log" || { echo "the reference servi
 address="$(sed -n 's/^listening on //p' "$root/service.log")"
 export KESTRO_WEB_HOST="$address" KESTRO_CONTROL_HOST="$address" KESTRO_CHAT_HOST="$address"
 export no_proxy=127.0.0.1,localhost KESTRO_BROWSER_LOG="Z:$root/browser.log"
+
+# Wine's dial-up calls are stubs and its route changes change nothing: the client dials
+# through the test doubles of rasapi32 and iphlpapi, put beside it once it is installed (a
+# program without them beside it keeps Wine's own). The dial plays a script for every node's
+# server address: the states a real dial passes, then the connection of the tunnel adapter,
+# which the double's machine (ethernet, tunnel, their routes, a DNS server) already holds.
+export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;rasapi32=n,b;iphlpapi=n,b"
+export KESTRO_DIAL_SCRIPTS="Z:$root/dial" KESTRO_IPHELPER_TABLE="Z:$root/machine.txt"
+mkdir -p "$root/dial"
+for node in 11 12 21 22 31 32 41 42 51 61 62 63; do
+  for state in 0 1 2 3 4 5 14 18 24; do echo "state $state 10"; done >"$root/dial/198.18.64.$node.script"
+  echo "connected WAN 198.19.0.2 10" >>"$root/dial/198.18.64.$node.script"
+done
+unused=4294967295
+cat >"$root/machine.txt" <<MACHINE
+route 0.0.0.0 0.0.0.0 0 198.18.0.1 2 4 3 0 0 10 $unused $unused $unused $unused
+route 198.18.0.0 255.255.255.0 0 198.18.0.2 2 4 3 0 0 10 $unused $unused $unused $unused
+route 198.19.0.2 255.255.255.255 0 198.19.0.2 7 4 3 0 0 1 $unused $unused $unused $unused
+adapter 2 6 02-00-5E-10-00-01 198.18.0.2/255.255.255.0 198.18.0.1 {ethernet} Ethernet
+adapter 7 23 - 198.19.0.2/255.255.255.255 - {tunnel} Kestro
+dns 198.18.0.53
+MACHINE
+# The tunnel's route for a game range of the fixtures' 星环远征 (198.18.10.0/24).
+game_routed() { grep -q '^route 198\.18\.10\.0 255\.255\.255\.0 .* 198\.19\.0\.2 7 ' "$root/machine.txt"; }
 
 # A window of a program of this display: the shown one titled $1, or, for a title of "", the
 # shown one of the program $2 ("kestro.exe") with the size $3 (WxH). Sets X Y WIDTH HEIGHT.
@@ -173,6 +199,7 @@ ca_trusted() {
 }
 wait_for 120 ca_trusted || fail "the node CA is not in the machine's AuthRoot store"
 
+cp "$ras_double" "$iphlpapi_double" "$install/"
 click KestroInstall 440 275     # 开始使用
 wait_for 60 bash -c "! kill -0 $setup_pid 2>/dev/null" || fail "the installer did not end"
 [[ ! -e "$prefix/drive_c/KestroTemp" ]] || fail "the installer left its temporary folder"
@@ -239,6 +266,22 @@ click_in "$panel" 95 532        # 加速设置
 wait_for 60 shows "$brand" "" kestro.exe "$drawer" 147 430 || fail "加速设置 did not show the settings page"
 wait_for 60 drawer_beside_panel && wait_for 60 steady kestro.exe "$drawer" || fail "the settings page did not come to rest"
 shot speed-settings
+click_in "$panel" 95 532        # 加速设置 again: the drawer slides back
+
+# 一键加速: the accelerating page, then the success page once the game's ranges go through the
+# tunnel and the result report reaches the service; 停止加速 (the same spot) takes the routes
+# away and brings back the ready page.
+click_in "$panel" 180 366       # 一键加速
+wait_for 120 game_routed || fail "the acceleration did not route the game through the tunnel"
+wait_for 60 grep -q soft_submit "$root/record.jsonl" || fail "no result report arrived"
+wait_for 60 steady kestro.exe "$panel"
+shot accelerated
+click_in "$panel" 180 366       # 停止加速
+wait_for 60 bash -c "! grep -q ' 198\.19\.0\.2 7 ' <(grep -v '^route 198\.19\.0\.2 ' '$root/machine.txt')" \
+  || fail "the stop left routes through the tunnel"
+wait_for 60 shows "$brand" "" kestro.exe "$panel" 90 350 270 380 || fail "the stop did not bring back 一键加速"
+wait_for 60 steady kestro.exe "$panel"
+shot stopped
 
 wine 'C:\Program Files\Kestro 3.0\Uninstall.exe' >"$root/uninstall.log" 2>&1 &
 pids+=($!)
@@ -262,4 +305,4 @@ xdotool type "slow game"
 click "Kestro Install" 450 458  # 完成
 wait_for 60 grep -q 'flags%5B%5D=s&other_reseason=slow+game&version=3.0.1.3' "$root/record.jsonl" \
   || fail "no feedback arrived"
-echo "installed, checked, signed in to the main panel, a game added and chosen, the settings page shown, uninstalled, feedback received"
+echo "installed, checked, signed in to the main panel, a game added, chosen, accelerated and stopped, uninstalled, feedback received"
