@@ -46,7 +46,6 @@ if [[ "${1:-}" != "--inside" ]]; then
   xvfb_pid=$!
   read -r -t 20 number <&"$display_fd" || { echo "Xvfb did not start"; exit 1; }
   export DISPLAY=":$number"
-  status=0
   # The nodes' probe addresses of the fixtures, answered by node hosts in the namespace.
   hosts=()
   delay=14
@@ -54,6 +53,7 @@ if [[ "${1:-}" != "--inside" ]]; then
     hosts+=(--host "198.18.96.$node=$delay")
     delay=$((delay + 9))
   done
+  status=0
   "$wine_netns" --prefix "$root/prefix" "${hosts[@]}" --limit-ms 900000 -- "$0" --inside "$root" "$@" || status=$?
   exit "$status"
 fi
