@@ -1,6 +1,6 @@
 # The Windows build: the modules that build for Windows so far, with GoogleTest cross-built
-# from Debian's sources. The rest of the system (engine, programs) is not built for Windows
-# yet; the build says so.
+# from Debian's sources. The rest of the system (the programs) is not built for Windows yet;
+# the build says so.
 
 # GoogleTest is built as its own project wants, without the warnings and the GBK execution
 # character set this build gives its own sources.
@@ -20,7 +20,7 @@ add_subdirectory(testing)
 add_subdirectory(platform)
 
 # The platform facilities this host does not implement yet: a facility is there once the
-# layer's Windows sources hold its implementation (windows/X.cc or windows/X/X.cc, or a
+# layer's Windows sources hold its implementation (windows/X.cc or files in windows/X/, or a
 # shared one in portable/). A module's CMakeLists adds a program only when every facility it
 # links is there (`"inet" IN_LIST KESTRO_MISSING_FACILITIES`); on Linux the list is empty.
 get_target_property(kestro_platform_sources kestro_platform SOURCES)
@@ -34,7 +34,7 @@ foreach(header IN LISTS kestro_facility_headers)
   endif()
   set(found OFF)
   foreach(source IN LISTS kestro_platform_sources)
-    if(source MATCHES "(^|/)(windows|portable)/${facility}(/${facility})?\\.cc$")
+    if(source MATCHES "(^|/)(windows|portable)/${facility}(/[^/]+)?\\.cc$")
       set(found ON)
     endif()
   endforeach()
@@ -55,6 +55,7 @@ endfunction()
 add_subdirectory(common)
 add_subdirectory(triple)
 add_subdirectory(scribe)
+add_subdirectory(engine)
 add_subdirectory(service)
 add_subdirectory(client/core)
 add_subdirectory(client/catalogue)
@@ -70,8 +71,8 @@ add_subdirectory(setup)
 add_subdirectory(ui)
 
 message(STATUS "Windows build: facilities not built for Windows yet: ${KESTRO_MISSING_FACILITIES}")
-message(STATUS "Windows build: KestroTriple.dll, Scribe.dll, certmgr.exe, the host-neutral "
-               "libraries (common, service, client core and catalogue, the uninstaller's and the "
-               "updater's cores, the installer's core) and the windows framework with its renderer and backend, "
-               "with their tests; not built for Windows yet: Dialnet.dll, the programs and the "
-               "facilities above (README.md, Windows)")
+message(STATUS "Windows build: KestroTriple.dll, Scribe.dll, Dialnet.dll, certmgr.exe, cmdIKE.exe, "
+               "the host-neutral libraries (common, service, client core and catalogue, the "
+               "uninstaller's and the updater's cores, the installer's core) and the windows "
+               "framework with its renderer and backend, with their tests; not built for Windows yet: the "
+               "programs and the facilities above (README.md, Windows)")
