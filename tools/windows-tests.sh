@@ -48,6 +48,15 @@ fi
 wineserver -p
 wineboot </dev/null >/dev/null 2>&1
 
+# The namespace tests run their Windows programs through the Linux build's kestro-wine-netns
+# (testing/windows/netns_wine): brought up to date when that build exists; without it they
+# are skipped, saying so.
+if [[ -f "$top/build/build.ninja" ]]; then
+  cmake --build "$top/build" --target kestro-wine-netns
+else
+  echo "== no Linux build: the namespace tests (ICMP to node hosts, the runner) are skipped; run tools/test.sh first"
+fi
+
 ctest --test-dir "$build" --output-on-failure --timeout 600
 
 echo "== Windows figures"

@@ -118,3 +118,10 @@ target_compile_definitions(platform_resources_tests PRIVATE
 add_library(kestro_stand_in STATIC programs/common/input_line.cc)
 target_include_directories(kestro_stand_in PUBLIC programs/common)
 add_subdirectory(programs/cmdIKE)
+
+# Echoes to node hosts in a namespace of the test's own: two answering after their delays,
+# one silent (testing/windows/netns_wine).
+kestro_netns_wine_test(icmp_netns_tests
+  SOURCES windows/icmp/tests/icmp_netns_test.cc
+  LIBS kestro_platform
+  HOSTS 198.18.7.1=20 198.18.7.2=150 198.18.7.3=lost)

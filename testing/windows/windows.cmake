@@ -43,3 +43,5 @@ endif()
 add_library(kestro_testing_signing STATIC windows/signing_key.cc)
 target_include_directories(kestro_testing_signing PUBLIC include)
 target_link_libraries(kestro_testing_signing PRIVATE bcrypt crypt32)
+
+include(${CMAKE_CURRENT_LIST_DIR}/netns_wine/netns_wine.cmake)
