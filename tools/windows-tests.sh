@@ -22,6 +22,11 @@ cmake --build "$build"
 # The environment the tests get from ctest too (cmake/KestroTargets.cmake): a 32-bit prefix
 # of the build's own, ANSI code page 936, no debugger waiting on a crash.
 export WINEPREFIX="$build/wine-prefix" WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES=winedbg.exe=d
+# Wine links a new prefix's desktop folder into $HOME and makes the host's menu entries of
+# the tests' shortcuts there: a home of the run's own keeps them off the user's desktop.
+export HOME="$build/wine-home"
+unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_DESKTOP_DIR
+mkdir -p "$HOME/Desktop"
 export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 WINEPATH="Z:$build/Kestro"
 # Wine makes windows only on an X server: the run has an Xvfb of its own (the tests that
 # create windows skip without one), so no test window reaches the user's display.
