@@ -9,9 +9,11 @@ build="$top/build-windows"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$top}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 
 # The tools of the build host the Windows build runs (the address lists' cipher tool, the
-# archive packer) and the reference service its tests talk to come from the Linux build.
+# archive packer), the reference service its tests talk to and kestro-wine-netns, which runs
+# the namespace tests' Windows programs (testing/windows/netns_wine), come from the Linux
+# build.
 cmake -S "$top" -B "$top/build" -G Ninja >/dev/null
-cmake --build "$top/build" --target kestro-acl kestro-pack kestro-service
+cmake --build "$top/build" --target kestro-acl kestro-pack kestro-service kestro-wine-netns
 
 cmake -S "$top" -B "$build" -G Ninja -DKESTRO_BENCHMARKS=OFF \
   -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchains/mingw-w64-i686.cmake"
@@ -52,15 +54,6 @@ if [[ ! -d "$WINEPREFIX" ]]; then
 fi
 wineserver -p
 wineboot </dev/null >/dev/null 2>&1
-
-# The namespace tests run their Windows programs through the Linux build's kestro-wine-netns
-# (testing/windows/netns_wine): brought up to date when that build exists; without it they
-# are skipped, saying so.
-if [[ -f "$top/build/build.ninja" ]]; then
-  cmake --build "$top/build" --target kestro-wine-netns
-else
-  echo "== no Linux build: the namespace tests (ICMP to node hosts, the runner) are skipped; run tools/test.sh first"
-fi
 
 ctest --test-dir "$build" --output-on-failure --timeout 600
 
