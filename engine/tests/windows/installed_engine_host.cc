@@ -1,12 +1,13 @@
 // The tests' installation on Windows (under Wine): copies of the cipher library, the route
 // list and cmdIKE beside the engine, cmdIKE behind a recorder of its command lines, and the
 // test double of rasapi32 beside every program that dials.
-#include <windows.h>
-
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 
 #include "installed_engine_host.h"
+// The double's machine file (with the system's headers, winsock2 before windows).
+#include "machine.h"
 #include "testing/program_run.h"
 
 namespace engine_test {
@@ -38,6 +39,15 @@ void InstallPrograms(const Installation& installed) {
   fs::copy_file(RAS_DOUBLE_PATH, real / "rasapi32.dll");
   fs::copy_file(COMMAND_RECORDER_PATH, installed.installDir / "cmdIKE.exe");
   SetVariable("KESTRO_COMMAND_LOG", installed.commandLog.string());
+  // Route changes go to the IP Helper double's machine (testing/windows/iphlpapi_double),
+  // never to the host's: one ethernet link with its gateway until a test sets up its own.
+  const fs::path machineFile = installed.installDir.parent_path() / "machine.txt";
+  SetVariable(iphlpapi_double::kTableVariable, machineFile.string());
+  iphlpapi_double::Machine machine;
+  machine.routes = {iphlpapi_double::Row("0.0.0.0", "0.0.0.0", "198.18.0.1", 2, 10)};
+  machine.adapters = {{2, MIB_IF_TYPE_ETHERNET, {0x02, 0x00, 0x5E, 0x10, 0x00, 0x01},
+                       {{"198.18.0.2", "255.255.255.0"}}, "198.18.0.1", "{ethernet}", "Ethernet"}};
+  std::ofstream(machineFile, std::ios::binary) << iphlpapi_double::Format(machine);
 }
 
 void SetVariable(const char* name, const std::string& value) { ::_putenv_s(name, value.c_str()); }
