@@ -4,14 +4,17 @@
 # with the reference service on that namespace's loopback: install with KestroSetup.exe and
 # check the installed tree, the shortcuts, the uninstall key and the trusted node CA; press
 # 开始使用 and sign in with the demo account in the client's login window until its main panel
-# and drawer show; run Uninstall.exe from the installed folder and send feedback to the service.
-#   wine_e2e.sh KESTROSETUP_EXE KESTRO_SERVICE WINE_NETNS ARCHIVE FIXTURES SCREENSHOT_DIR
+# and drawer show; choose a game from the catalogue, see its nodes' latencies measured by echoes
+# to node hosts in the namespace, accelerate it through the rasapi32 double (RAS_DOUBLE, put in
+# the prefix's system32 in Wine's place) to the success page and stop it (wine_accel_steps.sh);
+# run Uninstall.exe from the installed folder and send feedback to the service.
+#   wine_e2e.sh KESTROSETUP_EXE KESTRO_SERVICE WINE_NETNS ARCHIVE FIXTURES SCREENSHOT_DIR RAS_DOUBLE
 # Exits 77 (skipped) with the reason where Xvfb, xdotool, root or the Linux build's helpers are
 # missing.
 set -euo pipefail
 
 if [[ "${1:-}" != "--inside" ]]; then
-  setup_program="$1" service="$2" wine_netns="$3"
+  setup_program="$1" service="$2" wine_netns="$3" fixtures="$5"
   for tool in Xvfb xdotool xwd xwininfo convert unzip openssl wine; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
   done
@@ -31,8 +34,9 @@ if [[ "${1:-}" != "--inside" ]]; then
   mkdir -p "$root/home/Desktop"
   export HOME="$root/home"
   unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_DESKTOP_DIR
-  # No debugger waiting on a crash, no menu entries of the host made from the shortcuts.
-  export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="winedbg.exe=d;winemenubuilder.exe=d"
+  # No debugger waiting on a crash, no menu entries of the host made from the shortcuts; the
+  # dial-up service is the double.
+  export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="winedbg.exe=d;winemenubuilder.exe=d;rasapi32=n"
   export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
   unset WINEPATH
   # Xvfb picks a free display and tells it on the descriptor; its socket is a file, which the
@@ -42,13 +46,25 @@ if [[ "${1:-}" != "--inside" ]]; then
   xvfb_pid=$!
   read -r -t 20 number <&"$display_fd" || { echo "Xvfb did not start"; exit 1; }
   export DISPLAY=":$number"
+  # A node host for every node's probe address, with the demo world's delays (node by node,
+  # repeating; the twelfth never answers), and one at once for every server address, which the
+  # success page's live meter echoes.
+  delays=(14 22 31 38 45 57 66 79 93 118 150 lost)
+  hosts=()
+  for probe in $(sed -n 's:.*<pingip>\(.*\)</pingip>.*:\1:p' "$fixtures/nodes.xml"); do
+    hosts+=(--host "$probe=${delays[$(( ${#hosts[@]} / 2 % ${#delays[@]} ))]}")
+  done
+  for server in $(sed -n 's:.*<serverip>\(.*\)</serverip>.*:\1:p' "$fixtures/nodes.xml"); do
+    hosts+=(--host "$server=0")
+  done
   status=0
-  "$wine_netns" --prefix "$root/prefix" --limit-ms 900000 -- "$0" --inside "$root" "$@" || status=$?
+  "$wine_netns" --prefix "$root/prefix" "${hosts[@]}" --limit-ms 900000 -- "$0" --inside "$root" "$@" || status=$?
   exit "$status"
 fi
 
 shift
-root="$1" setup_program="$2" service="$3" archive="$5" fixtures="$6" shots="$7"
+root="$1" setup_program="$2" service="$3" archive="$5" fixtures="$6" shots="$7" ras_double="$8"
+rm -rf "$shots"
 mkdir -p "$shots"
 pids=()
 trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done' EXIT
@@ -66,6 +82,16 @@ wait_for 60 grep -q listening "$root/service.log" || { echo "the reference servi
 address="$(sed -n 's/^listening on //p' "$root/service.log")"
 export KESTRO_WEB_HOST="$address" KESTRO_CONTROL_HOST="$address" KESTRO_CHAT_HOST="$address"
 export no_proxy=127.0.0.1,localhost KESTRO_BROWSER_LOG="Z:$root/browser.log"
+# The rasapi32 double plays a connect script for every node's server address; its phonebook,
+# connections and dial log lie in $dial.
+dial="$root/dial"
+mkdir -p "$dial"
+cp "$ras_double" "$prefix/drive_c/windows/system32/rasapi32.dll"
+export KESTRO_DIAL_SCRIPTS="Z:${dial//\//\\}"
+for server in $(sed -n 's:.*<serverip>\(.*\)</serverip>.*:\1:p' "$fixtures/nodes.xml"); do
+  for state in 0 1 2 3 4 5 14 18 24; do echo "state $state 200"; done >"$dial/$server.script"
+  echo "connected WAN 198.19.0.2 200" >>"$dial/$server.script"
+done
 
 # A window of a program of this display: the shown one titled $1, or, for a title of "", the
 # shown one of the program $2 ("kestro.exe") with the size $3 (WxH). Sets X Y WIDTH HEIGHT.
@@ -183,6 +209,8 @@ drawer_beside_panel() {  # the slide has ended once the drawer keeps its place b
 }
 wait_for 60 drawer_beside_panel || fail "the drawer did not come to rest beside the main panel"
 shot client-main-panel
+# shellcheck source=client/e2e/windows/wine_accel_steps.sh
+source "$(dirname "$0")/wine_accel_steps.sh"
 
 wine 'C:\Program Files\Kestro 3.0\Uninstall.exe' >"$root/uninstall.log" 2>&1 &
 pids+=($!)
@@ -206,4 +234,5 @@ xdotool type "slow game"
 click "Kestro Install" 450 458  # 完成
 wait_for 60 grep -q 'flags%5B%5D=s&other_reseason=slow+game&version=3.0.1.3' "$root/record.jsonl" \
   || fail "no feedback arrived"
-echo "installed, checked, signed in to the main panel, uninstalled, feedback received"
+echo "installed, checked, signed in to the main panel, chose a game, saw its nodes' latencies, accelerated" \
+  "through the dial-up double and stopped, uninstalled, feedback received"

@@ -1,0 +1,130 @@
+# The signed-in client's journey under Wine, sourced by wine_e2e.sh once the main panel and the
+# drawer stand side by side: 添加游戏 opens the catalogue in the drawer and puts 星环远征 onto
+# my games; its tile chooses it; 加速设置 shows the super member nodes with the latencies that
+# echoes to the namespace's node hosts measured; 一键加速 dials through the rasapi32 double to
+# the success page, whose report reaches the reference service; 停止加速 counts down 3, 2, 1 and
+# hangs up. Every step waits for what the screen or a record shows.
+# Uses wine_e2e.sh's helpers (wait_for, window_origin, shows, shot, fail) and its $root, $dial.
+
+panel_size=360x560 drawer_size=382x480
+white='srgb(255,255,255)'
+
+# Clicks at X Y of the client's window of size $1 (no title: the panel and the drawer have none).
+click_sized() {
+  window_origin "" kestro.exe "$1" || fail "no window of $1 to click"
+  xdotool mousemove $((X + $2)) $((Y + $3)) click 1
+  sleep 0.3
+  xdotool mousemove 0 0
+}
+
+# The pixels of a rectangle of window $1 (size) at X Y W H, as a text of "R,G,B" lines.
+region_pixels() {
+  window_origin "" kestro.exe "$1" || return 1
+  xwd -root -silent | convert xwd:- -crop "$4x$5+$((X + $2))+$((Y + $3))" +repage -depth 8 txt:- |
+    sed -n 's/^[0-9]*,[0-9]*: (\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1,\2,\3/p'
+}
+# True when the rectangle holds text: a pixel darker than 160 in every channel.
+has_ink() {
+  region_pixels "$@" | awk -F, '$1 < 160 && $2 < 160 && $3 < 160 { found = 1 } END { exit !found }'
+}
+# True when the rectangle holds green text (the success page's node line): green well above red.
+has_green() {
+  region_pixels "$@" | awk -F, '$2 > $1 + 60 && $2 > $3 + 20 { found = 1 } END { exit !found }'
+}
+# A fingerprint of the rectangle, empty when it holds no blue text (the stopping page's label).
+blue_label() {
+  local pixels
+  pixels="$(region_pixels "$@")" || return 0
+  awk -F, '$3 > $1 + 80 { found = 1 } END { exit !found }' <<<"$pixels" && md5sum <<<"$pixels" | cut -c1-32
+}
+
+drawer_docked() {  # the drawer stands at the panel's left + 358, top + 40 and keeps its place
+  window_origin "" kestro.exe "$panel_size" || return 1
+  local px=$X py=$Y
+  window_origin "" kestro.exe "$drawer_size" && (( X == px + 358 && Y == py + 40 ))
+}
+drawer_hidden() { ! window_origin "" kestro.exe "$drawer_size"; }
+
+# 添加游戏 (the ready page with no game yet): the drawer turns to the catalogue, whose first row
+# names 星环远征 and 风暴竞技场 where the membership page had its 续费会员 fill.
+click_sized "$panel_size" 180 322
+wait_for 60 drawer_docked || fail "添加游戏 did not bring the drawer to the panel"
+wait_for 60 shows "$white" "" kestro.exe "$drawer_size" 50 200 || fail "the drawer stayed on the membership page"
+wait_for 60 has_ink "$drawer_size" 20 85 60 16 || fail "the catalogue's first row shows no game"
+wait_for 60 has_ink "$drawer_size" 130 85 70 16 || fail "the catalogue's first row shows one game only"
+shot client-game-catalogue
+# 星环远征 onto my games: its tile takes the place of the empty box on the panel.
+before="$(region_pixels "$panel_size" 20 60 320 110 | md5sum)"
+click_sized "$drawer_size" 60 93
+tile_added() { [[ "$(region_pixels "$panel_size" 20 60 320 110 | md5sum)" != "$before" ]]; }
+wait_for 60 tile_added || fail "星环远征 did not reach my games"
+wait_for 60 has_ink "$panel_size" 20 60 320 110 || fail "my games shows no tile"
+shot client-my-games
+# The tile chooses the game: the ready page with 一键加速 in the brand fill and 加速设置 below.
+click_sized "$panel_size" 50 150
+wait_for 60 shows "$brand" "" kestro.exe "$panel_size" 100 350 260 380 || fail "choosing the game showed no 一键加速"
+wait_for 60 has_ink "$panel_size" 60 520 70 24 || fail "the ready page has no 加速设置"
+shot client-game-chosen
+
+# 加速设置: the drawer on the acceleration settings, where the super member list has a row per
+# node of the game with its latency (the second column) once its echoes came back.
+wait_for 60 drawer_hidden || wait_for 60 drawer_docked || fail "the drawer neither closed nor stayed docked"
+click_sized "$panel_size" 95 532
+wait_for 60 drawer_docked || fail "加速设置 did not bring the drawer out"
+for row in 115 139 163; do
+  wait_for 60 has_ink "$drawer_size" 180 "$row" 50 14 || fail "the super member list's row at $row shows no latency"
+done
+shot client-speed-settings
+click_sized "$panel_size" 95 532
+wait_for 60 drawer_hidden || fail "a second 加速设置 did not slide the drawer back"
+
+# 一键加速: the accelerating page (no brand fill where the button stood) while a node is chosen
+# and dialed through the double, then the success page: its node line in green above 加速成功.
+click_sized "$panel_size" 180 366
+accelerating() { window_origin "" kestro.exe "$panel_size" && ! shows "$brand" "" kestro.exe "$panel_size" 100 350; }
+wait_for 30 accelerating || fail "一键加速 showed no accelerating page"
+shot client-accelerating
+connected() { grep -qs '^state 8192$' "$dial"/connections/*; }
+wait_for 120 connected || fail "no dial through the rasapi32 double connected"
+wait_for 60 has_green "$panel_size" 60 290 240 20 || fail "the run did not reach the success page"
+wait_for 30 shows "$brand" "" kestro.exe "$panel_size" 100 350 260 380 || fail "the success page has no 加速成功"
+shot client-accelerated
+dialed="$(cd "$dial" && ls -- *.log | sed 's/\.log$//')"
+[[ $(wc -w <<<"$dialed") -eq 1 ]] || fail "one node should be dialed, the double logged: $dialed"
+grep -q "user=demo@kestro.example password=yes" "$dial/$dialed.log" || fail "the dial named no account: $(cat "$dial/$dialed.log")"
+report_arrived() { grep '"kind":"report"' "$root/record.jsonl" | grep -q "\"ip\":\"$dialed\""; }
+wait_for 60 report_arrived || fail "no report naming $dialed reached the service"
+report="$(grep '"kind":"report"' "$root/record.jsonl")"
+for field in '"u":"demo@kestro.example"' '"gid":"1001"' '"lm:":"ipsec"'; do
+  grep -qF "$field" <<<"$report" || fail "the report lacks $field: $report"
+done
+
+# 停止加速 (the same button): the stopping page's label counts down, three labels a second
+# apart, each seen no sooner than its step after the click; then the ready page, and the
+# double's connection is hung up. A label counts once it shows the same on two reads in a row
+# (a repaint caught half way is no label).
+clicked=$(date +%s%N)
+click_sized "$panel_size" 180 366
+labels=() seen_at=() last="" candidate="" candidate_at=0
+ready_again() { shows "$brand" "" kestro.exe "$panel_size" 100 350 260 380 && ! has_green "$panel_size" 60 290 240 20; }
+for _ in $(seq 200); do
+  now=$((($(date +%s%N) - clicked) / 1000000))
+  label="$(blue_label "$panel_size" 30 318 300 34)"
+  if [[ -n "$label" && "$label" == "$candidate" && "$label" != "$last" ]]; then
+    last="$label"
+    labels+=("$label")
+    seen_at+=("$candidate_at")
+    shot "client-stopping-${#labels[@]}"
+  elif [[ "$label" != "$candidate" ]]; then
+    candidate="$label" candidate_at=$now
+  fi
+  [[ ${#labels[@]} -ge 3 ]] && ready_again && break
+  sleep 0.1
+done
+(( ${#labels[@]} == 3 )) || fail "the countdown showed ${#labels[@]} distinct labels, not 3"
+(( seen_at[1] >= 900 && seen_at[2] >= 1900 )) || fail "the countdown's steps came too soon: ${seen_at[*]} ms"
+echo "the countdown's labels came ${seen_at[*]} ms after 停止加速; the run dialed $dialed"
+wait_for 60 ready_again || fail "the stop did not end on the ready page"
+hung_up() { ! grep -qs '^gone-at 0$' "$dial"/connections/*; }
+wait_for 60 hung_up || fail "the stop left the double's connection up"
+shot client-stopped
