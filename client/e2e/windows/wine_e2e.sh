@@ -63,6 +63,7 @@ if [[ "${1:-}" != "--inside" ]]; then
 fi
 
 shift
+here="$(dirname "$0")"
 root="$1" setup_program="$2" service="$3" archive="$5" fixtures="$6" shots="$7" ras_double="$8"
 rm -rf "$shots"
 mkdir -p "$shots"
@@ -71,77 +72,22 @@ trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done' EXIT
 prefix="$WINEPREFIX"
 install="$prefix/drive_c/Program Files/Kestro 3.0"
 
+# shellcheck source=client/e2e/windows/wine_screen.sh
+source "$here/wine_screen.sh"
+dial="$root/dial"
+dial_through_double "$ras_double" "$fixtures" "$dial"
 "$service" --fixtures "$fixtures" --record "$root/record.jsonl" >"$root/service.log" 2>&1 &
 pids+=($!)
-wait_for() {  # wait_for SECONDS COMMAND...
-  local limit=$(( $1 * 10 )); shift
-  for _ in $(seq "$limit"); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
 wait_for 60 grep -q listening "$root/service.log" || { echo "the reference service did not start"; exit 1; }
 address="$(sed -n 's/^listening on //p' "$root/service.log")"
 export KESTRO_WEB_HOST="$address" KESTRO_CONTROL_HOST="$address" KESTRO_CHAT_HOST="$address"
 export no_proxy=127.0.0.1,localhost KESTRO_BROWSER_LOG="Z:$root/browser.log"
-# The rasapi32 double plays a connect script for every node's server address; its phonebook,
-# connections and dial log lie in $dial.
-dial="$root/dial"
-mkdir -p "$dial"
-cp "$ras_double" "$prefix/drive_c/windows/system32/rasapi32.dll"
-export KESTRO_DIAL_SCRIPTS="Z:${dial//\//\\}"
-for server in $(sed -n 's:.*<serverip>\(.*\)</serverip>.*:\1:p' "$fixtures/nodes.xml"); do
-  for state in 0 1 2 3 4 5 14 18 24; do echo "state $state 200"; done >"$dial/$server.script"
-  echo "connected WAN 198.19.0.2 200" >>"$dial/$server.script"
-done
 
-# A window of a program of this display: the shown one titled $1, or, for a title of "", the
-# shown one of the program $2 ("kestro.exe") with the size $3 (WxH). Sets X Y WIDTH HEIGHT.
-window_origin() {
-  local id=""
-  if [[ -n "$1" ]]; then
-    id="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)"
-  else
-    local candidate
-    for candidate in $(xwininfo -root -tree | grep -F "(\"$2\" " | grep -F " $3+" | awk '{print $1}'); do
-      xwininfo -id "$candidate" | grep -q 'IsViewable' && id="$candidate" && break
-    done
-  fi
-  [[ -n "$id" ]] || return 1
-  eval "$(xdotool getwindowgeometry --shell "$id")"
-}
-window_sized() {  # window_sized TITLE WIDTH HEIGHT: true once the window has that size
-  window_origin "$1" && [[ "$WIDTH" == "$2" && "$HEIGHT" == "$3" ]]
-}
-# shows COLOUR TITLE PROGRAM SIZE X Y...: true once every spot (window pixels) shows COLOUR.
-shows() {
-  local colour="$1" title="$2" program="$3" size="$4" format=""
-  shift 4
-  window_origin "$title" "$program" "$size" || return 1
-  while (( $# >= 2 )); do
-    format+="%[pixel:p{$((X + $1)),$((Y + $2))}] "
-    shift 2
-  done
-  local seen
-  seen="$(xwd -root -silent | convert xwd:- -format "$format" info:)" && [[ -n "$seen" ]] || return 1
-  [[ -z "$(tr ' ' '\n' <<<"$seen" | grep -v -x -F -e "$colour" -e '')" ]]
-}
-click() {  # click TITLE X Y (window pixels)
-  window_origin "$1"
-  xdotool mousemove $((X + $2)) $((Y + $3)) click 1
-  sleep 0.3
-}
-shot() { xwd -root -silent | convert xwd:- "$shots/$1.png"; }
-fail() {
-  echo "$1"
-  shot failure
-  echo "the screen is in $shots/failure.png"
-  exit 1
-}
 # A value of the machine's registry, as the system's reg.exe reads it.
 registry_value() {  # registry_value KEY NAME
   wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | awk -v name="$2" '$1 == name { $1 = ""; $2 = ""; sub(/^  */, ""); print }'
 }
 uninstall_key='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Kestro2.30'
-brand='srgb(37,99,235)' night='srgb(20,33,61)' canvas='srgb(245,247,250)'
 
 wine "$setup_program" >"$root/setup.log" 2>&1 &
 setup_pid=$!
@@ -183,34 +129,9 @@ click KestroInstall 440 275     # 开始使用
 wait_for 60 bash -c "! kill -0 $setup_pid 2>/dev/null" || fail "the installer did not end"
 [[ ! -e "$prefix/drive_c/KestroTemp" ]] || fail "the installer left its temporary folder"
 
-# The login window (400 x 260), painted: 登录 in its brand fill. A click gives the field X's
-# focus before the keys.
-login="Kestro联机加速器 3.0.1   "
-wait_for 120 shows "$brand" "$login" "" "" 120 175 300 175 || fail "the client's login window was not painted"
-shot client-login
-click "$login" 190 71           # the account field
-xdotool type --delay 30 demo@kestro.example
-click "$login" 190 105          # the password field
-xdotool type --delay 30 demo1234
-shot client-login-filled
-click "$login" 209 183          # 登录
-# The main panel (360 x 560): its Night header band and Canvas body; the drawer (382 x 480)
-# on its membership page, with 续费会员 in the brand fill, once it has slid out beside it.
-wait_for 120 shows "$night" "" kestro.exe 360x560 200 5 || fail "the main panel did not show"
-wait_for 60 shows "$canvas" "" kestro.exe 360x560 20 300 340 500 || fail "the main panel's page was not painted"
-wait_for 60 shows "$brand" "" kestro.exe 382x480 50 200 || fail "the drawer's membership page did not show"
-drawer_beside_panel() {  # the slide has ended once the drawer keeps its place beside the panel
-  window_origin "" kestro.exe 360x560 || return 1
-  local panel=$X
-  window_origin "" kestro.exe 382x480 && (( X >= panel + 340 )) || return 1
-  local before=$X
-  sleep 0.3
-  window_origin "" kestro.exe 382x480 && [[ "$X" == "$before" ]]
-}
-wait_for 60 drawer_beside_panel || fail "the drawer did not come to rest beside the main panel"
-shot client-main-panel
-# shellcheck source=client/e2e/windows/wine_accel_steps.sh
-source "$(dirname "$0")/wine_accel_steps.sh"
+record="$root/record.jsonl"
+# shellcheck source=client/e2e/windows/wine_client_steps.sh
+source "$here/wine_client_steps.sh"
 
 wine 'C:\Program Files\Kestro 3.0\Uninstall.exe' >"$root/uninstall.log" 2>&1 &
 pids+=($!)

@@ -1,10 +1,40 @@
-# The signed-in client's journey under Wine, sourced by wine_e2e.sh once the main panel and the
-# drawer stand side by side: 添加游戏 opens the catalogue in the drawer and puts 星环远征 onto
-# my games; its tile chooses it; 加速设置 shows the super member nodes with the latencies that
-# echoes to the namespace's node hosts measured; 一键加速 dials through the rasapi32 double to
-# the success page, whose report reaches the reference service; 停止加速 counts down 3, 2, 1 and
-# hangs up. Every step waits for what the screen or a record shows.
-# Uses wine_e2e.sh's helpers (wait_for, window_origin, shows, shot, fail) and its $root, $dial.
+# shellcheck shell=bash
+# The client's journey under Wine from its login window, sourced by wine_e2e.sh once the
+# installer has started the client, and by the Windows demo's tour: sign in with the demo
+# account until the main panel and the drawer stand side by side; 添加游戏 opens the catalogue
+# in the drawer and puts 星环远征 onto my games; its tile chooses it; 加速设置 shows the super
+# member nodes with the latencies that echoes to the node hosts measured; 一键加速 dials through
+# the rasapi32 double to the success page, whose report reaches the reference service; 停止加速
+# counts down 3, 2, 1 and hangs up. Every step waits for what the screen or a record shows.
+# Uses wine_screen.sh; $record names the reference service's records, $dial the double's folder.
+
+# The login window (400 x 260), painted: 登录 in its brand fill. A click gives the field X's
+# focus before the keys.
+login="Kestro联机加速器 3.0.1   "
+wait_for 120 shows "$brand" "$login" "" "" 120 175 300 175 || fail "the client's login window was not painted"
+shot client-login
+click "$login" 190 71           # the account field
+xdotool type --delay 30 demo@kestro.example
+click "$login" 190 105          # the password field
+xdotool type --delay 30 demo1234
+shot client-login-filled
+click "$login" 209 183          # 登录
+# The main panel (360 x 560): its Night header band and Canvas body; the drawer (382 x 480)
+# on its membership page, with 续费会员 in the brand fill, once it has slid out beside it.
+wait_for 120 shows "$night" "" kestro.exe 360x560 200 5 || fail "the main panel did not show"
+wait_for 60 shows "$canvas" "" kestro.exe 360x560 20 300 340 500 || fail "the main panel's page was not painted"
+wait_for 60 shows "$brand" "" kestro.exe 382x480 50 200 || fail "the drawer's membership page did not show"
+drawer_beside_panel() {  # the slide has ended once the drawer keeps its place beside the panel
+  window_origin "" kestro.exe 360x560 || return 1
+  local panel=$X
+  window_origin "" kestro.exe 382x480 && (( X >= panel + 340 )) || return 1
+  local before=$X
+  sleep 0.3
+  window_origin "" kestro.exe 382x480 && [[ "$X" == "$before" ]]
+}
+wait_for 60 drawer_beside_panel || fail "the drawer did not come to rest beside the main panel"
+shot client-main-panel
+
 
 panel_size=360x560 drawer_size=382x480
 white='srgb(255,255,255)'
@@ -44,6 +74,19 @@ drawer_docked() {  # the drawer stands at the panel's left + 358, top + 40 and k
   window_origin "" kestro.exe "$drawer_size" && (( X == px + 358 && Y == py + 40 ))
 }
 drawer_hidden() { ! window_origin "" kestro.exe "$drawer_size"; }
+
+# The service's announcement (300 x 200) rises to 250 pixels above the screen's bottom, at its
+# right, a few seconds after the first sign-in; its close button takes it away.
+screen_height="$(xwininfo -root | awk '/^  Height:/ { print $2 }')"
+screen_width="$(xwininfo -root | awk '/^  Width:/ { print $2 }')"
+notice_risen() {
+  window_origin "" kestro.exe 300x200 && (( Y == screen_height - 250 && X + 300 <= screen_width && X >= screen_width - 340 ))
+}
+wait_for 60 notice_risen || fail "the announcement did not rise at the screen's bottom right"
+shot client-announcement
+click_sized 300x200 284 16
+notice_gone() { ! window_origin "" kestro.exe 300x200; }
+wait_for 30 notice_gone || fail "the announcement's close button left it open"
 
 # 添加游戏 (the ready page with no game yet): the drawer turns to the catalogue, whose first row
 # names 星环远征 and 风暴竞技场 where the membership page had its 续费会员 fill.
@@ -92,9 +135,9 @@ shot client-accelerated
 dialed="$(cd "$dial" && ls -- *.log | sed 's/\.log$//')"
 [[ $(wc -w <<<"$dialed") -eq 1 ]] || fail "one node should be dialed, the double logged: $dialed"
 grep -q "user=demo@kestro.example password=yes" "$dial/$dialed.log" || fail "the dial named no account: $(cat "$dial/$dialed.log")"
-report_arrived() { grep '"kind":"report"' "$root/record.jsonl" | grep -q "\"ip\":\"$dialed\""; }
+report_arrived() { grep '"kind":"report"' "$record" | grep -q "\"ip\":\"$dialed\""; }
 wait_for 60 report_arrived || fail "no report naming $dialed reached the service"
-report="$(grep '"kind":"report"' "$root/record.jsonl")"
+report="$(grep '"kind":"report"' "$record")"
 for field in '"u":"demo@kestro.example"' '"gid":"1001"' '"lm:":"ipsec"'; do
   grep -qF "$field" <<<"$report" || fail "the report lacks $field: $report"
 done
