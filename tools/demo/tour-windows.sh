@@ -1,11 +1,12 @@
 # shellcheck shell=bash
 # The Windows demo's scripted tour on an X server of its own, sourced by tools/run-windows.sh
 # after the world is up and the client copied into it: starts Xvfb and the client under Wine,
-# then takes the client's journey of the Windows end-to-end run (client/e2e/windows/
+# takes the client's journey of the Windows end-to-end run (client/e2e/windows/
 # wine_client_steps.sh: sign-in, catalogue, node latencies, acceleration through the dial-up
-# double, the stop's countdown), saving a numbered screenshot of the screen at every step into
-# the shots folder and printing each path. Each step waits for what the screen or a record
-# shows; the tour fails with the screen's last picture when one does not come.
+# double, 切换节点, the stop's countdown), then ends the client with 退出 in its
+# notification-area menu, saving a numbered screenshot of the screen at every step into the
+# shots folder and printing each path. Each step waits for what the screen or a record shows;
+# the tour fails with the screen's last picture when one does not come.
 #   tour_windows_run SHOTS
 
 tour_windows_run() {
@@ -42,5 +43,22 @@ tour_windows_run() {
   record="$world_state/reports.jsonl" dial="$world_state/dial"
   # shellcheck source=client/e2e/windows/wine_client_steps.sh
   source "$top/client/e2e/windows/wine_client_steps.sh"
-  echo "The tour has ended: the client, its wineserver and the world go down."
+
+  # The notification-area icon (the first in Wine's own tray window) opens the client's menu
+  # on a right click; 退出, its last item, ends the client.
+  local tray
+  tray="$(xdotool search --onlyvisible --name '^Wine System Tray$' 2>/dev/null | head -1)"
+  [[ -n "$tray" ]] || fail "Wine's tray window did not show"
+  eval "$(xdotool getwindowgeometry --shell "$tray")"
+  xdotool mousemove $((X + 10)) $((Y + 10)) click 3
+  wait_for 30 window_origin "" kestro.exe 108x104 || fail "the notification-area menu did not open"
+  shot tray-menu
+  click_sized 108x104 54 84
+  client_ended() { [[ ! -e /proc/$world_client ]] || grep -q '^[0-9]* (.*) Z' "/proc/$world_client/stat"; }
+  wait_for 30 client_ended || fail "the client did not end on 退出"
+  local status=0
+  wait "$world_client" || status=$?
+  world_client=""
+  echo "The client ended with status $status; the world goes down."
+  return "$status"
 }

@@ -142,6 +142,18 @@ for field in '"u":"demo@kestro.example"' '"gid":"1001"' '"lm:":"ipsec"'; do
   grep -qF "$field" <<<"$report" || fail "the report lacks $field: $report"
 done
 
+# 切换节点: the run dials another node of the list, which the double logs and a second report
+# names, and the success page shows again.
+click_sized "$panel_size" 95 532
+two_reports() { [[ $(grep -c '"kind":"report"' "$record") -ge 2 ]]; }
+wait_for 120 two_reports || fail "切换节点 made no second report"
+next="$(grep '"kind":"report"' "$record" | tail -1 | sed -n 's/.*"ip":"\([0-9.]*\)".*/\1/p')"
+[[ -n "$next" && "$next" != "$dialed" ]] || fail "切换节点 dialed \"$next\" after $dialed"
+[[ -s "$dial/$next.log" ]] || fail "the double logged no dial of $next"
+wait_for 60 has_green "$panel_size" 60 290 240 20 || fail "the success page did not show again after 切换节点"
+wait_for 30 shows "$brand" "" kestro.exe "$panel_size" 100 350 260 380 || fail "no 加速成功 after 切换节点"
+shot client-node-changed
+
 # 停止加速 (the same button): the stopping page's label counts down, three labels a second
 # apart, each seen no sooner than its step after the click; then the ready page, and the
 # double's connection is hung up. A label counts once it shows the same on two reads in a row
@@ -166,7 +178,7 @@ for _ in $(seq 200); do
 done
 (( ${#labels[@]} == 3 )) || fail "the countdown showed ${#labels[@]} distinct labels, not 3"
 (( seen_at[1] >= 900 && seen_at[2] >= 1900 )) || fail "the countdown's steps came too soon: ${seen_at[*]} ms"
-echo "the countdown's labels came ${seen_at[*]} ms after 停止加速; the run dialed $dialed"
+echo "the countdown's labels came ${seen_at[*]} ms after 停止加速; the run dialed $dialed, then $next"
 wait_for 60 ready_again || fail "the stop did not end on the ready page"
 hung_up() { ! grep -qs '^gone-at 0$' "$dial"/connections/*; }
 wait_for 60 hung_up || fail "the stop left the double's connection up"
