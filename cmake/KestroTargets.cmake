@@ -20,32 +20,48 @@ else()
 endif()
 
 # A deliverable: finds its siblings beside itself wherever the folder is copied.
+#   kestro_deliverable(target [FILE_VERSION a.b.c.d])
 function(kestro_deliverable target)
   set_target_properties(${target} PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY "${KESTRO_STAGE_DIR}"
     LIBRARY_OUTPUT_DIRECTORY "${KESTRO_STAGE_DIR}"
     BUILD_WITH_INSTALL_RPATH ON
     INSTALL_RPATH "$ORIGIN")
-  # The system's own names on Windows: "Scribe.dll", not "libScribe.dll"; and the version
-  # resource every deliverable carries there, the product's file version (the client's
-  # "3.0.1.3") with the publisher's name.
+  # The system's own names on Windows: "Scribe.dll", not "libScribe.dll".
   if(KESTRO_HOST STREQUAL "windows")
     set_target_properties(${target} PROPERTIES PREFIX "" IMPORT_PREFIX "")
-    get_target_property(type ${target} TYPE)
-    if(type STREQUAL "SHARED_LIBRARY")
-      set(KESTRO_FILE_NAME "${target}.dll")
-      set(KESTRO_FILE_TYPE "VFT_DLL")
-    else()
-      set(KESTRO_FILE_NAME "${target}.exe")
-      set(KESTRO_FILE_TYPE "VFT_APP")
-    endif()
-    set(KESTRO_FILE_VERSION "${PROJECT_VERSION}.3")
-    string(REPLACE "." "," KESTRO_FILE_VERSION_COMMAS "${KESTRO_FILE_VERSION}")
-    set(KESTRO_FILE_DESCRIPTION "${target}")
-    set(rc "${CMAKE_BINARY_DIR}/version/${target}.rc")
-    configure_file("${PROJECT_SOURCE_DIR}/cmake/windows/version.rc.in" "${rc}" @ONLY)
-    target_sources(${target} PRIVATE "${rc}")
   endif()
+  kestro_version_resource(${target} ${ARGN})
+endfunction()
+
+# The version resource a program or library carries on Windows: its file version (the
+# product's, the client's "3.0.1.3", unless FILE_VERSION names the file's own), the product's
+# version and the publisher's name. Elsewhere it does nothing.
+#   kestro_version_resource(target [FILE_VERSION a.b.c.d])
+function(kestro_version_resource target)
+  if(NOT KESTRO_HOST STREQUAL "windows")
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "FILE_VERSION" "" ${ARGN})
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "SHARED_LIBRARY")
+    set(KESTRO_FILE_NAME "${target}.dll")
+    set(KESTRO_FILE_TYPE "VFT_DLL")
+  else()
+    set(KESTRO_FILE_NAME "${target}.exe")
+    set(KESTRO_FILE_TYPE "VFT_APP")
+  endif()
+  set(KESTRO_PRODUCT_VERSION "${PROJECT_VERSION}.3")
+  set(KESTRO_FILE_VERSION "${KESTRO_PRODUCT_VERSION}")
+  if(ARG_FILE_VERSION)
+    set(KESTRO_FILE_VERSION "${ARG_FILE_VERSION}")
+  endif()
+  string(REPLACE "." "," KESTRO_FILE_VERSION_COMMAS "${KESTRO_FILE_VERSION}")
+  string(REPLACE "." "," KESTRO_PRODUCT_VERSION_COMMAS "${KESTRO_PRODUCT_VERSION}")
+  set(KESTRO_FILE_DESCRIPTION "${target}")
+  set(rc "${CMAKE_BINARY_DIR}/version/${target}.rc")
+  configure_file("${PROJECT_SOURCE_DIR}/cmake/windows/version.rc.in" "${rc}" @ONLY)
+  target_sources(${target} PRIVATE "${rc}")
 endfunction()
 
 # A GoogleTest program. It runs from the test folder; modules loaded at run time by name

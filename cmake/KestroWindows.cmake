@@ -20,7 +20,7 @@ add_subdirectory(testing)
 add_subdirectory(platform)
 
 # The platform facilities this host does not implement yet: a facility is there once the
-# layer's Windows sources hold its implementation (windows/X.cc or files in windows/X/, or a
+# layer's Windows sources hold its implementation (windows/X.cc or windows/X/X.cc, or a
 # shared one in portable/). A module's CMakeLists adds a program only when every facility it
 # links is there (`"inet" IN_LIST KESTRO_MISSING_FACILITIES`); on Linux the list is empty.
 get_target_property(kestro_platform_sources kestro_platform SOURCES)
@@ -34,7 +34,7 @@ foreach(header IN LISTS kestro_facility_headers)
   endif()
   set(found OFF)
   foreach(source IN LISTS kestro_platform_sources)
-    if(source MATCHES "(^|/)(windows|portable)/${facility}(/[^/]+)?\\.cc$")
+    if(source MATCHES "(^|/)(windows|portable)/${facility}(/${facility})?\\.cc$")
       set(found ON)
     endif()
   endforeach()

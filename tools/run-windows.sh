@@ -10,8 +10,8 @@
 #                          game, accelerates and stops it, saving screenshots into
 #                          demo-shots-windows/
 # Wine has no dial-up service: the client dials through the test double of rasapi32
-# (build-windows/tests/rasapi32.dll, in the prefix's system32), which connects to every node at
-# once without a tunnel; Wine's IP Helper accepts the game's routes and forgets them.
+# (build-windows/tests/rasapi32.dll, put beside the client), which connects to every node
+# without a real tunnel; Wine's IP Helper takes the game's routes and forgets them.
 # Ctrl-C ends the demo and takes the whole world down. Needs root: started as a user, it asks
 # sudo.
 set -euo pipefail

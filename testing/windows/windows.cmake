@@ -14,8 +14,10 @@ add_dependencies(kestro_testing kestro-argument-recorder)
 
 # The deliverables' version resources, read back through the system's version calls.
 kestro_test(version_resources_tests SOURCES windows/tests/version_resources_test.cc LIBS version)
-target_compile_definitions(version_resources_tests PRIVATE KESTRO_PUBLISHER="${KESTRO_PUBLISHER}")
-add_dependencies(version_resources_tests KestroTriple Scribe Dialnet)
+# The installer lies outside the installation folder (on drive Z: under Wine).
+target_compile_definitions(version_resources_tests PRIVATE KESTRO_PUBLISHER="${KESTRO_PUBLISHER}"
+                           KESTRO_SETUP_PROGRAM="Z:$<TARGET_FILE:KestroSetup>")
+add_dependencies(version_resources_tests KestroTriple Scribe Dialnet Kestro AutoUpgrader Uninstall KestroSetup)
 
 # The dial-up service's test double and what tests that dial share; the in-memory routing
 # table.

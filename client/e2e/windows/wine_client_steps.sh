@@ -1,12 +1,14 @@
 # shellcheck shell=bash
 # The client's journey under Wine from its login window, sourced by wine_e2e.sh once the
 # installer has started the client, and by the Windows demo's tour: sign in with the demo
-# account until the main panel and the drawer stand side by side; 添加游戏 opens the catalogue
-# in the drawer and puts 星环远征 onto my games; its tile chooses it; 加速设置 shows the super
-# member nodes with the latencies that echoes to the node hosts measured; 一键加速 dials through
-# the rasapi32 double to the success page, whose report reaches the reference service; 停止加速
-# counts down 3, 2, 1 and hangs up. Every step waits for what the screen or a record shows.
-# Uses wine_screen.sh; $record names the reference service's records, $dial the double's folder.
+# account until the main panel and the drawer stand side by side; the announcement rises and is
+# closed; 添加游戏 opens the catalogue in the drawer and puts 星环远征 onto my games; its tile
+# chooses it; 加速设置 shows the super member nodes with the latencies that echoes to the node
+# hosts measured; 一键加速 dials through the rasapi32 double to the success page, whose report
+# reaches the reference service; 切换节点 dials another node; 停止加速 counts down 3, 2, 1 and
+# hangs up. Every step waits for what the screen or a record shows.
+# Uses wine_screen.sh; $record names the reference service's records, $dial the dial-up
+# double's folder.
 
 # The login window (400 x 260), painted: 登录 in its brand fill. A click gives the field X's
 # focus before the keys.
@@ -56,6 +58,12 @@ region_pixels() {
 # True when the rectangle holds text: a pixel darker than 160 in every channel.
 has_ink() {
   region_pixels "$@" | awk -F, '$1 < 160 && $2 < 160 && $3 < 160 { found = 1 } END { exit !found }'
+}
+# The width of the text in the rectangle (its dark pixels' horizontal extent), 0 for none.
+ink_width() {
+  region_pixels "$@" | awk -F, -v width="$4" '
+    $1 < 160 && $2 < 160 && $3 < 160 { x = (NR - 1) % width; if (!seen || x < low) low = x; if (x > high) high = x; seen = 1 }
+    END { print seen ? high - low + 1 : 0 }'
 }
 # True when the rectangle holds green text (the success page's node line): green well above red.
 has_green() {
@@ -110,12 +118,19 @@ wait_for 60 has_ink "$panel_size" 60 520 70 24 || fail "the ready page has no �
 shot client-game-chosen
 
 # 加速设置: the drawer on the acceleration settings, where the super member list has a row per
-# node of the game with its latency (the second column) once its echoes came back.
+# node of the game with its latency once its echoes came back: its loss column then reads "0%",
+# not the "100%" of a node no echo reached (a text half as wide).
 wait_for 60 drawer_hidden || wait_for 60 drawer_docked || fail "the drawer neither closed nor stayed docked"
 click_sized "$panel_size" 95 532
 wait_for 60 drawer_docked || fail "加速设置 did not bring the drawer out"
+echoes_answered() {  # ROW: the row's latency shown and its loss column's text as narrow as "0%"
+  has_ink "$drawer_size" 180 "$1" 50 14 || return 1
+  local width
+  width="$(ink_width "$drawer_size" 250 "$1" 60 14)"
+  (( width > 0 && width < 22 ))
+}
 for row in 115 139 163; do
-  wait_for 60 has_ink "$drawer_size" 180 "$row" 50 14 || fail "the super member list's row at $row shows no latency"
+  wait_for 60 echoes_answered "$row" || fail "the super member list's row at $row shows no answered echoes"
 done
 shot client-speed-settings
 click_sized "$panel_size" 95 532

@@ -5,10 +5,12 @@
 # check the installed tree, the shortcuts, the uninstall key and the trusted node CA; press
 # 开始使用 and sign in with the demo account in the client's login window until its main panel
 # and drawer show; choose a game from the catalogue, see its nodes' latencies measured by echoes
-# to node hosts in the namespace, accelerate it through the rasapi32 double (RAS_DOUBLE, put in
-# the prefix's system32 in Wine's place) to the success page and stop it (wine_accel_steps.sh);
-# run Uninstall.exe from the installed folder and send feedback to the service.
-#   wine_e2e.sh KESTROSETUP_EXE KESTRO_SERVICE WINE_NETNS ARCHIVE FIXTURES SCREENSHOT_DIR RAS_DOUBLE
+# to node hosts in the namespace, accelerate it through the test double of the dial-up service
+# (put beside the installed client) to the success page, change its node and stop it
+# (wine_client_steps.sh); run Uninstall.exe from the installed folder and send feedback to the
+# service.
+#   wine_e2e.sh KESTROSETUP_EXE KESTRO_SERVICE WINE_NETNS ARCHIVE FIXTURES SCREENSHOT_DIR
+#               RASAPI32_DOUBLE
 # Exits 77 (skipped) with the reason where Xvfb, xdotool, root or the Linux build's helpers are
 # missing.
 set -euo pipefail
@@ -34,9 +36,8 @@ if [[ "${1:-}" != "--inside" ]]; then
   mkdir -p "$root/home/Desktop"
   export HOME="$root/home"
   unset XDG_CONFIG_HOME XDG_DATA_HOME XDG_DESKTOP_DIR
-  # No debugger waiting on a crash, no menu entries of the host made from the shortcuts; the
-  # dial-up service is the double.
-  export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="winedbg.exe=d;winemenubuilder.exe=d;rasapi32=n"
+  # No debugger waiting on a crash, no menu entries of the host made from the shortcuts.
+  export WINEARCH=win32 WINEDEBUG=-all WINEDLLOVERRIDES="winedbg.exe=d;winemenubuilder.exe=d"
   export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8
   unset WINEPATH
   # Xvfb picks a free display and tells it on the descriptor; its socket is a file, which the
@@ -75,7 +76,7 @@ install="$prefix/drive_c/Program Files/Kestro 3.0"
 # shellcheck source=client/e2e/windows/wine_screen.sh
 source "$here/wine_screen.sh"
 dial="$root/dial"
-dial_through_double "$ras_double" "$fixtures" "$dial"
+doubles_environment "$fixtures" "$dial"
 "$service" --fixtures "$fixtures" --record "$root/record.jsonl" >"$root/service.log" 2>&1 &
 pids+=($!)
 wait_for 60 grep -q listening "$root/service.log" || { echo "the reference service did not start"; exit 1; }
@@ -125,6 +126,7 @@ ca_trusted() {
 }
 wait_for 120 ca_trusted || fail "the node CA is not in the machine's AuthRoot store"
 
+doubles_beside "$install" "$ras_double"
 click KestroInstall 440 275     # 开始使用
 wait_for 60 bash -c "! kill -0 $setup_pid 2>/dev/null" || fail "the installer did not end"
 [[ ! -e "$prefix/drive_c/KestroTemp" ]] || fail "the installer left its temporary folder"

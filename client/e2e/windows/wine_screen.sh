@@ -1,21 +1,27 @@
 # shellcheck shell=bash
-# What the Windows end-to-end run and the Windows demo's tour share, sourced: the dial-up
-# double in the prefix, waiting for a state, finding a window of Wine's on the X display,
+# What the Windows end-to-end run and the Windows demo's tour share, sourced: the test double
+# of the dial-up service, waiting for a state, finding a window of Wine's on the X display,
 # reading its pixels, clicking, saving the screen into $shots.
 
-# dial_through_double RAS_DOUBLE FIXTURES FOLDER: the rasapi32 double stands in the prefix's
-# system32 in Wine's place (WINEDLLOVERRIDES must name rasapi32 native) and plays a connect
-# script for every node's server address; its phonebook, connections and dial log lie in FOLDER.
-dial_through_double() {
-  mkdir -p "$3"
-  cp "$1" "$WINEPREFIX/drive_c/windows/system32/rasapi32.dll"
-  export KESTRO_DIAL_SCRIPTS="Z:${3//\//\\}"
+# Wine's dial-up calls are stubs: the client dials through the test double of rasapi32.
+# doubles_environment FIXTURES DIAL_FOLDER: the environment the double reads (Wine takes a DLL
+# beside the program first, its own where there is none) and a connect script for every node's
+# server address in DIAL_FOLDER: the states a real dial passes, then the connection.
+# The IP Helper double stays out: Wine's ICMP.DLL passes echoes to iphlpapi, whose double has
+# none, and the node lists would fill with "NoPing". Wine's own IP Helper takes the game's
+# routes and forgets them (the engine's route path under Wine is tested against the double).
+doubles_environment() {
+  export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}rasapi32=n,b"
+  export KESTRO_DIAL_SCRIPTS="Z:${2//\//\\}"
+  mkdir -p "$2"
   local server state
-  for server in $(sed -n 's:.*<serverip>\(.*\)</serverip>.*:\1:p' "$2/nodes.xml"); do
-    for state in 0 1 2 3 4 5 14 18 24; do echo "state $state 200"; done >"$3/$server.script"
-    echo "connected WAN 198.19.0.2 200" >>"$3/$server.script"
+  for server in $(sed -n 's:.*<serverip>\(.*\)</serverip>.*:\1:p' "$1/nodes.xml"); do
+    for state in 0 1 2 3 4 5 14 18 24; do echo "state $state 200"; done >"$2/$server.script"
+    echo "connected WAN 198.19.0.2 200" >>"$2/$server.script"
   done
 }
+# doubles_beside FOLDER RASAPI32_DOUBLE: the double beside the client in FOLDER.
+doubles_beside() { cp "$2" "$1/"; }
 
 wait_for() {  # wait_for SECONDS COMMAND...
   local limit=$(( $1 * 10 )); shift
