@@ -20,7 +20,7 @@ add_subdirectory(testing)
 add_subdirectory(platform)
 
 # The platform facilities this host does not implement yet: a facility is there once the
-# layer's Windows sources hold its implementation (windows/X.cc or windows/X/X.cc, or a
+# layer's Windows sources hold its implementation (windows/X.cc or files in windows/X/, or a
 # shared one in portable/). A module's CMakeLists adds a program only when every facility it
 # links is there (`"inet" IN_LIST KESTRO_MISSING_FACILITIES`); on Linux the list is empty.
 get_target_property(kestro_platform_sources kestro_platform SOURCES)
@@ -34,7 +34,7 @@ foreach(header IN LISTS kestro_facility_headers)
   endif()
   set(found OFF)
   foreach(source IN LISTS kestro_platform_sources)
-    if(source MATCHES "(^|/)(windows|portable)/${facility}(/${facility})?\\.cc$")
+    if(source MATCHES "(^|/)(windows|portable)/${facility}(/[^/]+)?\\.cc$")
       set(found ON)
     endif()
   endforeach()
@@ -56,7 +56,6 @@ include(KestroWindowsData)
 add_subdirectory(common)
 add_subdirectory(triple)
 add_subdirectory(scribe)
-add_subdirectory(ui)
 add_subdirectory(engine)
 add_subdirectory(service)
 add_subdirectory(webpage)
@@ -65,7 +64,12 @@ add_subdirectory(skin)
 add_subdirectory(uninstall)
 add_subdirectory(upgrader)
 add_subdirectory(platform/programs/certmgr)
+
+# The installer: its logic, and the program carrying the product archive.
 add_subdirectory(setup)
+
+# The windows framework with its renderer and its Win32 desktop backend.
+add_subdirectory(ui)
 
 message(STATUS "Windows build: facilities not built for Windows yet: ${KESTRO_MISSING_FACILITIES}")
 message(STATUS "Windows build: Kestro.exe, KestroSetup.exe, Uninstall.exe, AutoUpgrader.exe, KestroTriple.dll, "

@@ -12,7 +12,6 @@
 #include "installed_engine_host.h"
 #include "engine_log.h"
 #include "engine_state.h"
-#include "platform/ansi.h"
 #include "platform/route_claims.h"
 #include "route_list_file.h"
 #include "routing.h"

@@ -1,5 +1,5 @@
 # What the tests built for Windows share: temporary folders, the environment, reading files,
-# programs run with an input.
+# programs run with an input, a recorder of a program's arguments.
 add_library(kestro_testing STATIC files.cc windows/argument_recorder.cc windows/program_run.cc
             windows/programs_together.cc windows/scoped_environment.cc windows/temp_dir.cc)
 target_link_libraries(kestro_testing PUBLIC GTest::gtest)

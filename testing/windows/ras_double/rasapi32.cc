@@ -10,6 +10,7 @@
 // records whose size is not the Windows 7 layout's (632, as the system does).
 #include <windows.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -102,6 +103,8 @@ void Play(std::uint32_t handle, RasDialFunc notifier, std::string server, std::s
     }
   }
   if (!steps) {
+    // A test's malformed script says so, rather than passing for a missing one.
+    if (!problem.empty()) std::fprintf(stderr, "rasapi32 double: %s\n", problem.c_str());
     Report(handle, notifier, 0, kErrorServerNameNotResolved);
     return;
   }
