@@ -10,9 +10,11 @@
 #                  and saves screenshots into demo-shots/
 # Every address the client can reach lies inside the world; nothing it sends leaves the
 # machine. Ctrl-C, or 退出 in the notification-area menu, takes the whole world down.
+#   tools/run.sh --windows   the Windows client under Wine in the same world (tools/run-windows.sh)
 # Needs root for the namespaces: started as a user, it asks sudo.
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
+[[ "${1:-}" == "--windows" ]] && exec "$top/tools/run-windows.sh" "${@:2}"
 
 if [[ $(id -u) -ne 0 ]]; then
   # The client runs as root on the user's display: it needs the display's credentials.

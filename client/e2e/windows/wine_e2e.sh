@@ -4,18 +4,19 @@
 # with the reference service on that namespace's loopback: install with KestroSetup.exe and
 # check the installed tree, the shortcuts, the uninstall key and the trusted node CA; press
 # 开始使用 and sign in with the demo account in the client's login window until its main panel
-# and drawer show; add and choose a game from the catalogue, open 加速设置, whose node lists
-# fill with echoes to node hosts in the namespace; 一键加速 through the test doubles of the
-# dial-up service and IP Helper to the success page and the result report, and 停止加速; run
-# Uninstall.exe from the installed folder and send feedback to the service.
+# and drawer show; choose a game from the catalogue, see its nodes' latencies measured by echoes
+# to node hosts in the namespace, accelerate it through the test double of the dial-up service
+# (put beside the installed client) to the success page, change its node and stop it
+# (wine_client_steps.sh); run Uninstall.exe from the installed folder and send feedback to the
+# service.
 #   wine_e2e.sh KESTROSETUP_EXE KESTRO_SERVICE WINE_NETNS ARCHIVE FIXTURES SCREENSHOT_DIR
-#               RASAPI32_DOUBLE IPHLPAPI_DOUBLE
+#               RASAPI32_DOUBLE
 # Exits 77 (skipped) with the reason where Xvfb, xdotool, root or the Linux build's helpers are
 # missing.
 set -euo pipefail
 
 if [[ "${1:-}" != "--inside" ]]; then
-  setup_program="$1" service="$2" wine_netns="$3"
+  setup_program="$1" service="$2" wine_netns="$3" fixtures="$5"
   for tool in Xvfb xdotool xwd xwininfo convert unzip openssl wine; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing"; exit 77; }
   done
@@ -46,12 +47,16 @@ if [[ "${1:-}" != "--inside" ]]; then
   xvfb_pid=$!
   read -r -t 20 number <&"$display_fd" || { echo "Xvfb did not start"; exit 1; }
   export DISPLAY=":$number"
-  # The nodes' probe addresses of the fixtures, answered by node hosts in the namespace.
+  # A node host for every node's probe address, with the demo world's delays (node by node,
+  # repeating; the twelfth never answers), and one at once for every server address, which the
+  # success page's live meter echoes.
+  delays=(14 22 31 38 45 57 66 79 93 118 150 lost)
   hosts=()
-  delay=14
-  for node in 11 12 21 22 31 32 41 42 51 61 62 63; do
-    hosts+=(--host "198.18.96.$node=$delay")
-    delay=$((delay + 9))
+  for probe in $(sed -n 's:.*<pingip>\(.*\)</pingip>.*:\1:p' "$fixtures/nodes.xml"); do
+    hosts+=(--host "$probe=${delays[$(( ${#hosts[@]} / 2 % ${#delays[@]} ))]}")
+  done
+  for server in $(sed -n 's:.*<serverip>\(.*\)</serverip>.*:\1:p' "$fixtures/nodes.xml"); do
+    hosts+=(--host "$server=0")
   done
   status=0
   "$wine_netns" --prefix "$root/prefix" "${hosts[@]}" --limit-ms 900000 -- "$0" --inside "$root" "$@" || status=$?
@@ -59,109 +64,31 @@ if [[ "${1:-}" != "--inside" ]]; then
 fi
 
 shift
-root="$1" setup_program="$2" service="$3" archive="$5" fixtures="$6" shots="$7" ras_double="$8" iphlpapi_double="$9"
+here="$(dirname "$0")"
+root="$1" setup_program="$2" service="$3" archive="$5" fixtures="$6" shots="$7" ras_double="$8"
+rm -rf "$shots"
 mkdir -p "$shots"
 pids=()
 trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done' EXIT
 prefix="$WINEPREFIX"
 install="$prefix/drive_c/Program Files/Kestro 3.0"
 
+# shellcheck source=client/e2e/windows/wine_screen.sh
+source "$here/wine_screen.sh"
+dial="$root/dial"
+doubles_environment "$fixtures" "$dial"
 "$service" --fixtures "$fixtures" --record "$root/record.jsonl" >"$root/service.log" 2>&1 &
 pids+=($!)
-wait_for() {  # wait_for SECONDS COMMAND...
-  local limit=$(( $1 * 10 )); shift
-  for _ in $(seq "$limit"); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
 wait_for 60 grep -q listening "$root/service.log" || { echo "the reference service did not start"; exit 1; }
 address="$(sed -n 's/^listening on //p' "$root/service.log")"
 export KESTRO_WEB_HOST="$address" KESTRO_CONTROL_HOST="$address" KESTRO_CHAT_HOST="$address"
 export no_proxy=127.0.0.1,localhost KESTRO_BROWSER_LOG="Z:$root/browser.log"
 
-# Wine's dial-up calls are stubs and its route changes change nothing: the client dials
-# through the test doubles of rasapi32 and iphlpapi, put beside it once it is installed (a
-# program without them beside it keeps Wine's own). The dial plays a script for every node's
-# server address: the states a real dial passes, then the connection of the tunnel adapter,
-# which the double's machine (ethernet, tunnel, their routes, a DNS server) already holds.
-export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;rasapi32=n,b;iphlpapi=n,b"
-export KESTRO_DIAL_SCRIPTS="Z:$root/dial" KESTRO_IPHELPER_TABLE="Z:$root/machine.txt"
-mkdir -p "$root/dial"
-for node in 11 12 21 22 31 32 41 42 51 61 62 63; do
-  for state in 0 1 2 3 4 5 14 18 24; do echo "state $state 10"; done >"$root/dial/198.18.64.$node.script"
-  echo "connected WAN 198.19.0.2 10" >>"$root/dial/198.18.64.$node.script"
-done
-unused=4294967295
-cat >"$root/machine.txt" <<MACHINE
-route 0.0.0.0 0.0.0.0 0 198.18.0.1 2 4 3 0 0 10 $unused $unused $unused $unused
-route 198.18.0.0 255.255.255.0 0 198.18.0.2 2 4 3 0 0 10 $unused $unused $unused $unused
-route 198.19.0.2 255.255.255.255 0 198.19.0.2 7 4 3 0 0 1 $unused $unused $unused $unused
-adapter 2 6 02-00-5E-10-00-01 198.18.0.2/255.255.255.0 198.18.0.1 {ethernet} Ethernet
-adapter 7 23 - 198.19.0.2/255.255.255.255 - {tunnel} Kestro
-dns 198.18.0.53
-MACHINE
-# The tunnel's route for a game range of the fixtures' 星环远征 (198.18.10.0/24).
-game_routed() { grep -q '^route 198\.18\.10\.0 255\.255\.255\.0 .* 198\.19\.0\.2 7 ' "$root/machine.txt"; }
-
-# A window of a program of this display: the shown one titled $1, or, for a title of "", the
-# shown one of the program $2 ("kestro.exe") with the size $3 (WxH). Sets X Y WIDTH HEIGHT.
-window_origin() {
-  local id=""
-  if [[ -n "$1" ]]; then
-    id="$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)"
-  else
-    local candidate
-    for candidate in $(xwininfo -root -tree | grep -F "(\"$2\" " | grep -F " $3+" | awk '{print $1}'); do
-      xwininfo -id "$candidate" | grep -q 'IsViewable' && id="$candidate" && break
-    done
-  fi
-  [[ -n "$id" ]] || return 1
-  eval "$(xdotool getwindowgeometry --shell "$id")"
-}
-window_sized() {  # window_sized TITLE WIDTH HEIGHT: true once the window has that size
-  window_origin "$1" && [[ "$WIDTH" == "$2" && "$HEIGHT" == "$3" ]]
-}
-# shows COLOUR TITLE PROGRAM SIZE X Y...: true once every spot (window pixels) shows COLOUR.
-shows() {
-  local colour="$1" title="$2" program="$3" size="$4" format=""
-  shift 4
-  window_origin "$title" "$program" "$size" || return 1
-  while (( $# >= 2 )); do
-    format+="%[pixel:p{$((X + $1)),$((Y + $2))}] "
-    shift 2
-  done
-  local seen
-  seen="$(xwd -root -silent | convert xwd:- -format "$format" info:)" && [[ -n "$seen" ]] || return 1
-  [[ -z "$(tr ' ' '\n' <<<"$seen" | grep -v -x -F -e "$colour" -e '')" ]]
-}
-click() {  # click TITLE X Y (window pixels)
-  window_origin "$1"
-  xdotool mousemove $((X + $2)) $((Y + $3)) click 1
-  sleep 0.3
-}
-shot() { xwd -root -silent | convert xwd:- "$shots/$1.png"; }
-# picture FILE PROGRAM SIZE: what the screen shows of that window, into FILE.
-picture() {
-  window_origin "" "$2" "$3" || return 1
-  xwd -root -silent | convert xwd:- -crop "$3+$X+$Y" +repage "$1"
-}
-changed_from() {  # changed_from FILE PROGRAM SIZE: the window no longer shows FILE's picture
-  picture "$root/now.png" "$2" "$3" && ! compare -metric AE "$1" "$root/now.png" null: 2>/dev/null
-}
-steady() {  # steady PROGRAM SIZE: the window shows the same picture twice, 0.5 s apart
-  picture "$root/steady.png" "$1" "$2" && sleep 0.5 && ! changed_from "$root/steady.png" "$1" "$2"
-}
-fail() {
-  echo "$1"
-  shot failure
-  echo "the screen is in $shots/failure.png"
-  exit 1
-}
 # A value of the machine's registry, as the system's reg.exe reads it.
 registry_value() {  # registry_value KEY NAME
   wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | awk -v name="$2" '$1 == name { $1 = ""; $2 = ""; sub(/^  */, ""); print }'
 }
 uninstall_key='HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Kestro2.30'
-brand='srgb(37,99,235)' night='srgb(20,33,61)' canvas='srgb(245,247,250)'
 
 wine "$setup_program" >"$root/setup.log" 2>&1 &
 setup_pid=$!
@@ -199,89 +126,14 @@ ca_trusted() {
 }
 wait_for 120 ca_trusted || fail "the node CA is not in the machine's AuthRoot store"
 
-cp "$ras_double" "$iphlpapi_double" "$install/"
+doubles_beside "$install" "$ras_double"
 click KestroInstall 440 275     # 开始使用
 wait_for 60 bash -c "! kill -0 $setup_pid 2>/dev/null" || fail "the installer did not end"
 [[ ! -e "$prefix/drive_c/KestroTemp" ]] || fail "the installer left its temporary folder"
 
-# The login window (400 x 260), painted: 登录 in its brand fill. A click gives the field X's
-# focus before the keys.
-login="Kestro联机加速器 3.0.1   "
-wait_for 120 shows "$brand" "$login" "" "" 120 175 300 175 || fail "the client's login window was not painted"
-shot client-login
-click "$login" 190 71           # the account field
-xdotool type --delay 30 demo@kestro.example
-click "$login" 190 105          # the password field
-xdotool type --delay 30 demo1234
-shot client-login-filled
-click "$login" 209 183          # 登录
-# The main panel (360 x 560): its Night header band and Canvas body; the drawer (382 x 480)
-# on its membership page, with 续费会员 in the brand fill, once it has slid out beside it.
-wait_for 120 shows "$night" "" kestro.exe 360x560 200 5 || fail "the main panel did not show"
-wait_for 60 shows "$canvas" "" kestro.exe 360x560 20 300 340 500 || fail "the main panel's page was not painted"
-wait_for 60 shows "$brand" "" kestro.exe 382x480 50 200 || fail "the drawer's membership page did not show"
-drawer_beside_panel() {  # the slide has ended once the drawer keeps its place beside the panel
-  window_origin "" kestro.exe 360x560 || return 1
-  local panel=$X
-  window_origin "" kestro.exe 382x480 && (( X >= panel + 340 )) || return 1
-  local before=$X
-  sleep 0.3
-  window_origin "" kestro.exe 382x480 && [[ "$X" == "$before" ]]
-}
-wait_for 60 drawer_beside_panel || fail "the drawer did not come to rest beside the main panel"
-shot client-main-panel
-
-# The game library: 添加游戏 opens the catalogue in the drawer; two hot games of its first row
-# go onto my games (each changes the panel's picture), and the first tile is chosen: the
-# panel's first page shows 一键加速 in the brand fill where 添加游戏 stood.
-panel=360x560 drawer=382x480
-picture "$root/membership.png" kestro.exe "$drawer"
-click_in() {  # click_in SIZE X Y: inside the kestro.exe window of that size
-  window_origin "" kestro.exe "$1"
-  xdotool mousemove $((X + $2)) $((Y + $3)) click 1
-  sleep 0.3
-  xdotool mousemove 1270 1010
-}
-click_in "$panel" 180 322       # 添加游戏
-wait_for 60 changed_from "$root/membership.png" kestro.exe "$drawer" || fail "添加游戏 did not open the catalogue"
-wait_for 60 drawer_beside_panel && wait_for 60 steady kestro.exe "$drawer" || fail "the catalogue did not come to rest"
-shot game-catalogue
-picture "$root/panel.png" kestro.exe "$panel"
-click_in "$drawer" 170 93       # 风暴竞技场
-wait_for 60 changed_from "$root/panel.png" kestro.exe "$panel" || fail "the first game did not reach my games"
-wait_for 60 steady kestro.exe "$panel"
-picture "$root/panel.png" kestro.exe "$panel"
-click_in "$drawer" 60 93        # 星环远征
-wait_for 60 changed_from "$root/panel.png" kestro.exe "$panel" || fail "the second game did not reach my games"
-wait_for 60 steady kestro.exe "$panel"
-shot my-games
-click_in "$panel" 50 150        # the first tile: 星环远征
-wait_for 60 shows "$brand" "" kestro.exe "$panel" 90 350 270 380 || fail "choosing the game did not show 一键加速"
-wait_for 60 steady kestro.exe "$panel"
-shot game-chosen
-
-# 加速设置: the drawer comes out on the acceleration settings (确定 in the brand fill), whose
-# node lists fill with the latencies of echoes to the namespace's node hosts.
-click_in "$panel" 95 532        # 加速设置
-wait_for 60 shows "$brand" "" kestro.exe "$drawer" 147 430 || fail "加速设置 did not show the settings page"
-wait_for 60 drawer_beside_panel && wait_for 60 steady kestro.exe "$drawer" || fail "the settings page did not come to rest"
-shot speed-settings
-click_in "$panel" 95 532        # 加速设置 again: the drawer slides back
-
-# 一键加速: the accelerating page, then the success page once the game's ranges go through the
-# tunnel and the result report reaches the service; 停止加速 (the same spot) takes the routes
-# away and brings back the ready page.
-click_in "$panel" 180 366       # 一键加速
-wait_for 120 game_routed || fail "the acceleration did not route the game through the tunnel"
-wait_for 60 grep -q soft_submit "$root/record.jsonl" || fail "no result report arrived"
-wait_for 60 steady kestro.exe "$panel"
-shot accelerated
-click_in "$panel" 180 366       # 停止加速
-wait_for 60 bash -c "! grep -q ' 198\.19\.0\.2 7 ' <(grep -v '^route 198\.19\.0\.2 ' '$root/machine.txt')" \
-  || fail "the stop left routes through the tunnel"
-wait_for 60 shows "$brand" "" kestro.exe "$panel" 90 350 270 380 || fail "the stop did not bring back 一键加速"
-wait_for 60 steady kestro.exe "$panel"
-shot stopped
+record="$root/record.jsonl"
+# shellcheck source=client/e2e/windows/wine_client_steps.sh
+source "$here/wine_client_steps.sh"
 
 wine 'C:\Program Files\Kestro 3.0\Uninstall.exe' >"$root/uninstall.log" 2>&1 &
 pids+=($!)
@@ -305,4 +157,5 @@ xdotool type "slow game"
 click "Kestro Install" 450 458  # 完成
 wait_for 60 grep -q 'flags%5B%5D=s&other_reseason=slow+game&version=3.0.1.3' "$root/record.jsonl" \
   || fail "no feedback arrived"
-echo "installed, checked, signed in to the main panel, a game added, chosen, accelerated and stopped, uninstalled, feedback received"
+echo "installed, checked, signed in to the main panel, chose a game, saw its nodes' latencies, accelerated" \
+  "through the dial-up double and stopped, uninstalled, feedback received"
