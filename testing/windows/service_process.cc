@@ -41,7 +41,11 @@ std::string ShellWord(const std::string& word) {
   return quoted + "'";
 }
 
-// Starts a host program; Wine splits the command line by the system's rules.
+// Starts a host program; Wine splits the command line by the system's rules. For a host
+// program Wine makes no process object: it answers with a null process handle and leaves the
+// thread handle as whatever its own stack held, often the value of a live handle of ours
+// (a thread's, an event's). Closing that would end a handle this program still waits on, so
+// the handles are closed only when there is a process behind them.
 bool StartHostProgram(std::string commandLine) {
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
@@ -50,8 +54,10 @@ bool StartHostProgram(std::string commandLine) {
                         &startup, &process)) {
     return false;
   }
-  ::CloseHandle(process.hThread);
-  ::CloseHandle(process.hProcess);
+  if (process.hProcess != nullptr) {
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+  }
   return true;
 }
 
@@ -83,8 +89,11 @@ ServiceProcess StartServiceProcess(const std::filesystem::path& fixtures, const 
   if (const char* installer = std::getenv("KESTRO_SERVICE_INSTALLER"); installer != nullptr && *installer != '\0') {
     command += " --installer " + ShellWord(HostPath(installer));
   }
-  const std::string script =
-      "echo $$ > " + ShellWord(HostPath(pidFile)) + "; exec " + command + " > " + ShellWord(HostPath(lineFile));
+  // No service without its process id on record (nothing could end it), and none holding this
+  // program's standard error, which Wine hands to host programs: a service left behind would
+  // keep the test runner waiting on that pipe long after this program ended.
+  const std::string script = "echo $$ > " + ShellWord(HostPath(pidFile)) + " && exec " + command + " > " +
+                             ShellWord(HostPath(lineFile)) + " 2>&1 < /dev/null";
   if (!StartHostProgram("/bin/sh -c \"" + script + "\"")) return service;
 
   const ULONGLONG deadline = ::GetTickCount64() + kStartLimitMs;

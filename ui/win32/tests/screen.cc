@@ -49,8 +49,12 @@ bool Xdotool(const std::string& arguments) {
   if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
     return false;
   }
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  // For a host program Wine answers with no process handle and a thread handle left as its
+  // stack held it, often a live handle of ours: only handles of a real process are closed.
+  if (process.hProcess != nullptr) {
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  }
   return true;
 }
 
