@@ -1,6 +1,6 @@
-# The Windows build: the modules that build for Windows so far, with GoogleTest cross-built
-# from Debian's sources. The rest of the system (engine, programs) is not built for Windows
-# yet; the build says so.
+# The Windows build: every deliverable, from the same sources, with GoogleTest cross-built
+# from Debian's sources; the tests that need what only the build host has (network
+# namespaces, the demo world) stay in the Linux build, and the build says which.
 
 # GoogleTest is built as its own project wants, without the warnings and the GBK execution
 # character set this build gives its own sources.
@@ -52,26 +52,22 @@ function(kestro_not_on_windows_yet what reason)
   message(STATUS "Windows build: ${what} not built yet (${reason})")
 endfunction()
 
+include(KestroWindowsData)
 add_subdirectory(common)
 add_subdirectory(triple)
 add_subdirectory(scribe)
+add_subdirectory(ui)
+add_subdirectory(engine)
 add_subdirectory(service)
-add_subdirectory(client/core)
-add_subdirectory(client/catalogue)
+add_subdirectory(webpage)
+add_subdirectory(client)
+add_subdirectory(skin)
 add_subdirectory(uninstall)
 add_subdirectory(upgrader)
 add_subdirectory(platform/programs/certmgr)
-
-# The installer's logic that needs no window: the archive reader, extraction, the install
-# folder's rules, the installation steps.
 add_subdirectory(setup)
 
-# The windows framework with its renderer and its Win32 desktop backend.
-add_subdirectory(ui)
-
 message(STATUS "Windows build: facilities not built for Windows yet: ${KESTRO_MISSING_FACILITIES}")
-message(STATUS "Windows build: KestroTriple.dll, Scribe.dll, certmgr.exe, the host-neutral "
-               "libraries (common, service, client core and catalogue, the uninstaller's and the "
-               "updater's cores, the installer's core) and the windows framework with its renderer and backend, "
-               "with their tests; not built for Windows yet: Dialnet.dll, the programs and the "
-               "facilities above (README.md, Windows)")
+message(STATUS "Windows build: Kestro.exe, KestroSetup.exe, Uninstall.exe, AutoUpgrader.exe, KestroTriple.dll, "
+               "Scribe.dll, Dialnet.dll, certmgr.exe, cmdIKE.exe, the skins and the data files, with the tests "
+               "that run under Wine (README.md, Windows)")

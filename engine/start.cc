@@ -35,8 +35,10 @@ void StartAcceleration(const StartCall& call) {
   if (call.game) platform::clock::Sleep(1000);
   // Wide enough for every mode number the caller may pass, INT_MAX included.
   Log(call.game ? "正在准进行游戏加速 Mode%lld" : "正在准进行智能加速 Mode%lld", static_cast<long long>(call.mode) + 1);
-  if (call.loginListRefused) Log("登录服务器列表超过 %zu 字节, 已拒绝", kMaxListText);
-  if (call.gameListRefused) Log("游戏路由列表超过 %zu 字节, 已拒绝", kMaxListText);
+  // %lu, not %zu: the Windows runtime's format has no size modifier.
+  const unsigned long limit = kMaxListText;
+  if (call.loginListRefused) Log("登录服务器列表超过 %lu 字节, 已拒绝", limit);
+  if (call.gameListRefused) Log("游戏路由列表超过 %lu 字节, 已拒绝", limit);
 
   const std::optional<ModeRow> row = FindMode(call.mode);
   const int tunnelKind = row ? row->tunnelKind : call.mode;

@@ -8,6 +8,13 @@ top="$(cd "$(dirname "$0")/.." && pwd)"
 build="$top/build-windows"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$top}" CCACHE_NOHASHDIR="${CCACHE_NOHASHDIR:-1}"
 
+# The tools of the build host the Windows build runs (the address lists' cipher tool, the
+# archive packer), the reference service its tests talk to and kestro-wine-netns, which runs
+# the namespace tests' Windows programs (testing/windows/netns_wine), come from the Linux
+# build.
+cmake -S "$top" -B "$top/build" -G Ninja >/dev/null
+cmake --build "$top/build" --target kestro-acl kestro-pack kestro-service kestro-wine-netns
+
 cmake -S "$top" -B "$build" -G Ninja -DKESTRO_BENCHMARKS=OFF \
   -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchains/mingw-w64-i686.cmake"
 cmake --build "$build"

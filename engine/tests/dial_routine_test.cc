@@ -7,6 +7,7 @@
 #include "dial_routine.h"
 #include "engine_log.h"
 #include "engine_fixture.h"
+#include "installed_engine_host.h"
 #include "engine_state.h"
 #include "testing/files.h"
 #include "testing/scripted_dialer.h"
@@ -77,9 +78,7 @@ class DialRoutineTest : public EngineTest {
     return request;
   }
 
-  std::filesystem::path OutputFile() {
-    return std::filesystem::path(Installed().systemRoot) / "var/lib/kestro/c/3.txt";
-  }
+  std::filesystem::path OutputFile() { return ConsoleOutputFile(); }
 };
 
 TEST_F(DialRoutineTest, AnUnknownEntryNameDialsTheIkev2Entry) {
@@ -106,9 +105,9 @@ TEST_F(DialRoutineTest, TheConsoleDialerReportsSuccessThroughItsOutputFile) {
 TEST_F(DialRoutineTest, TheConsoleDialersErrorLineGivesTheErrorCode) {
   WriteScript("198.18.1.2", "error 809 10\n");
   engine::RunConsoleDial(Request("Kestro", 0));
-  EXPECT_NE(testing_support::ReadFileBytes(Installed().installDir / "user.ini").find("Errorcode= 809"),
-            std::string::npos)
-      << "the four bytes as the dialer wrote them";
+  const std::string settings = testing_support::ReadFileBytes(Installed().installDir / "user.ini");
+  EXPECT_NE(settings.find(SettingsLine("Errorcode", " 809")), std::string::npos)
+      << "the four bytes as the dialer wrote them:\n" << settings;
   EXPECT_EQ(Status("endflag"), "1");
   EXPECT_TRUE(LogHas("Mode1 拨号失败 (ERROR:809)"));
   EXPECT_FALSE(std::filesystem::exists(OutputFile()));

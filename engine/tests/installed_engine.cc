@@ -1,17 +1,14 @@
 #include "installed_engine.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-
-#include <fstream>
 #include <random>
 #include <thread>
 
 #include "common/status_keys.h"
+#include "installed_engine_host.h"
 #include "platform/profile.h"
 #include "testing/files.h"
-#include "testing/netns.h"
 #include "testing/scripted_dialer.h"
 
 namespace engine_test {
@@ -19,44 +16,21 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A stand-in started by its system name records its arguments, runs the real one and
-// records that it ended.
-void InstallRecordingWrapper(const Installation& installed, const std::string& program) {
-  fs::path wrapper = installed.installDir / program;
-  std::string log = "'" + installed.commandLog.string() + "'";
-  std::ofstream(wrapper) << "#!/bin/sh\n"
-                         << "echo \"" << program << " $*\" >> " << log << "\n"
-                         << "'" << (fs::path(KESTRO_STAGE_DIR) / program).string() << "' \"$@\"\n"
-                         << "status=$?\n"
-                         << "echo \"end " << program << "\" >> " << log << "\n"
-                         << "exit $status\n";
-  fs::permissions(wrapper, fs::perms::owner_all);
-}
-
 Installation Create() {
   fs::path base = fs::temp_directory_path() / ("kestro-engine-test-" + std::to_string(std::random_device()()));
   fs::remove_all(base);
   Installation installed{base / "Kestro", base / "system", base / "scripts", base / "commands.log", false, {}};
   fs::create_directories(installed.installDir);
-  // The engine's stop removes routes, and these tests bring up links: the process takes a
-  // network namespace of its own (while it still has one thread), so nothing here touches
-  // the machine's table, with known DNS servers. Without root the engine's route changes
-  // are refused anyway, and the tests that need the namespace are skipped.
-  installed.isolated = testing_support::IsolateProcessNetwork(
-      "nameserver 198.18.0.53\nnameserver 198.18.0.54\n", installed.whyNotIsolated);
+  IsolateNetwork(installed);
   fs::create_directories(installed.scriptsDir);
-  for (const char* file : {"libKestroTriple.so", "rasdial", "ArraySet.acl"}) {
-    fs::create_symlink(fs::path(KESTRO_STAGE_DIR) / file, installed.installDir / file);
-  }
-  InstallRecordingWrapper(installed, "cmd");
-  InstallRecordingWrapper(installed, "cmdIKE");
+  InstallPrograms(installed);
 
-  ::setenv("KESTRO_INSTALL_DIR", installed.installDir.c_str(), 1);
-  ::setenv("KESTRO_SYSTEM_ROOT", installed.systemRoot.c_str(), 1);
-  ::setenv("KESTRO_DIALER", testing_support::ScriptedDialerPath().c_str(), 1);
-  ::setenv("KESTRO_DIAL_SCRIPTS", installed.scriptsDir.c_str(), 1);
+  SetVariable("KESTRO_INSTALL_DIR", installed.installDir.string());
+  SetVariable("KESTRO_SYSTEM_ROOT", installed.systemRoot.string());
+  SetVariable("KESTRO_DIALER", testing_support::ScriptedDialerPath());
+  SetVariable("KESTRO_DIAL_SCRIPTS", installed.scriptsDir.string());
   // Ten seconds of the engine's rules pass in two; every rule keeps its proportions.
-  ::setenv("KESTRO_TIME_SCALE", "0.2", 1);
+  SetVariable("KESTRO_TIME_SCALE", "0.2");
   return installed;
 }
 

@@ -1,7 +1,7 @@
 // The system's registry through the Reg*A calls. The numbers they answer are the header's.
 // A 32-bit program on a 64-bit system sees HKLM\SOFTWARE through the system's redirection,
-// as the system's own 32-bit programs do. VersionOf is not built here yet: the system tells
-// a change of a key through RegNotifyChangeKeyValue, not through a file's status.
+// as the system's own 32-bit programs do. VersionOf, which watches a hive, is in
+// registry_version.cc.
 #include "platform/registry.h"
 
 #include "win32.h"

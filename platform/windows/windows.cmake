@@ -1,10 +1,9 @@
 # The Windows implementation of the layer: thin passes to the Win32 API. The facilities built
 # so far are those the cipher, the log writer and the settings file need, and the registry,
 # processes, the console, host-name lookup, ICMP echo, the service manager, the restart, the
-# shell (pages, special folders, shortcuts), HTTP (inet/inet.cmake), the publisher's
-# signatures (signature/signature.cmake), administrator rights, windows found by their
-# titles, IP Helper, the route claims and the program's own resources; the rest of the layer
-# is not built for Windows yet, so a module that needs it does not link.
+# shell (pages, special folders, shortcuts), HTTP (inet/inet.cmake), the program's own
+# resources, the publisher's signatures (signature/signature.cmake), administrator rights,
+# windows found by their titles, IP Helper, the route claims and dial-up networking.
 add_library(kestro_platform STATIC
   windows/ansi.cc
   windows/browser_user.cc
@@ -28,6 +27,7 @@ add_library(kestro_platform STATIC
   windows/process.cc
   windows/profile.cc
   windows/registry.cc
+  windows/registry_version.cc
   windows/resolve.cc
   windows/resources/resources.cc
   windows/route_claims.cc
@@ -45,6 +45,7 @@ target_include_directories(kestro_platform PRIVATE windows portable)
 target_link_libraries(kestro_platform PUBLIC kestro_platform_headers PRIVATE iphlpapi ole32 oleaut32 shell32 uuid ws2_32)
 # Host code: its literals are for the host (see linux/linux.cmake).
 target_compile_options(kestro_platform PRIVATE -fexec-charset=UTF-8)
+include(windows/ras/ras.cmake)
 
 kestro_test(platform_tests
   SOURCES tests/ansi_test.cc tests/clock_test.cc tests/command_line_test.cc tests/sync_test.cc tests/fs_files_test.cc
@@ -110,3 +111,16 @@ add_dependencies(platform_resources_tests platform_large_resource)
 target_compile_definitions(platform_resources_tests PRIVATE
   KESTRO_RESOURCE_FIXTURES="Z:${CMAKE_CURRENT_SOURCE_DIR}/tests/resources"
   KESTRO_LARGE_RESOURCE="Z:${KESTRO_LARGE_RESOURCE}")
+
+# Echoes to node hosts in a namespace of the test's own: two answering after their delays,
+# one silent (testing/windows/netns_wine).
+kestro_netns_wine_test(icmp_netns_tests
+  SOURCES windows/icmp/tests/icmp_netns_test.cc
+  LIBS kestro_platform
+  HOSTS 198.18.7.1=20 198.18.7.2=150 198.18.7.3=lost)
+
+# The stand-ins of the outside programs that Windows lacks, with their input-line reader
+# (whose fuzz target is the Linux build's).
+add_library(kestro_stand_in STATIC programs/common/input_line.cc)
+target_include_directories(kestro_stand_in PUBLIC programs/common)
+add_subdirectory(programs/cmdIKE)

@@ -1,17 +1,29 @@
 #include "dial_script.h"
 
-#include "ras/dialer_reports.h"
+#include <algorithm>
+#include <charconv>
 
 namespace scripted_dialer {
 namespace {
 
-using platform::ras_host::SplitWords;
+// The words of a line, separated by blanks and tabs.
+std::vector<std::string_view> SplitWords(std::string_view line) {
+  std::vector<std::string_view> words;
+  for (std::size_t at = line.find_first_not_of(" \t"); at != std::string_view::npos;
+       at = line.find_first_not_of(" \t", at)) {
+    const std::size_t end = std::min(line.find_first_of(" \t", at), line.size());
+    words.push_back(line.substr(at, end - at));
+    at = end;
+  }
+  return words;
+}
 
-// A number of the script; a malformed one spoils its line.
+// A number of the script: decimal digits within 32 bits; a malformed one spoils its line.
 bool Number(std::string_view text, std::uint32_t& number) {
-  auto value = platform::ras_host::ReadProtocolNumber(text);
-  if (value) number = *value;
-  return value.has_value();
+  const char* end = text.data() + text.size();
+  if (text.empty() || text.front() < '0' || text.front() > '9') return false;
+  auto [stop, error] = std::from_chars(text.data(), end, number);
+  return error == std::errc() && stop == end;
 }
 
 std::optional<Step> ParseStep(std::string_view line) {

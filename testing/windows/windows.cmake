@@ -1,6 +1,7 @@
-# What the tests built for Windows share: temporary folders, the environment, reading files.
-add_library(kestro_testing STATIC files.cc windows/argument_recorder.cc windows/programs_together.cc
-            windows/scoped_environment.cc windows/temp_dir.cc)
+# What the tests built for Windows share: temporary folders, the environment, reading files,
+# programs run with an input.
+add_library(kestro_testing STATIC files.cc windows/argument_recorder.cc windows/program_run.cc
+            windows/programs_together.cc windows/scoped_environment.cc windows/temp_dir.cc)
 target_link_libraries(kestro_testing PUBLIC GTest::gtest)
 target_include_directories(kestro_testing PUBLIC include)
 
@@ -14,7 +15,12 @@ add_dependencies(kestro_testing kestro-argument-recorder)
 # The deliverables' version resources, read back through the system's version calls.
 kestro_test(version_resources_tests SOURCES windows/tests/version_resources_test.cc LIBS version)
 target_compile_definitions(version_resources_tests PRIVATE KESTRO_PUBLISHER="${KESTRO_PUBLISHER}")
-add_dependencies(version_resources_tests KestroTriple Scribe)
+add_dependencies(version_resources_tests KestroTriple Scribe Dialnet)
+
+# The dial-up service's test double and what tests that dial share; the in-memory routing
+# table.
+add_subdirectory(windows/ras_double)
+add_subdirectory(fake_iphelper)
 
 # The IP Helper double for tests of route changes, which Wine accepts and forgets.
 include(windows/iphlpapi_double/iphlpapi_double.cmake)
@@ -37,3 +43,5 @@ endif()
 add_library(kestro_testing_signing STATIC windows/signing_key.cc)
 target_include_directories(kestro_testing_signing PUBLIC include)
 target_link_libraries(kestro_testing_signing PRIVATE bcrypt crypt32)
+
+include(${CMAKE_CURRENT_LIST_DIR}/netns_wine/netns_wine.cmake)

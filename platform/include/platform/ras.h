@@ -1,6 +1,7 @@
 // Dial-up networking: phonebook entries, their dial parameters, dialing with a notifier,
-// hang-up and connection status. A connection lives in the dialer program that made it and
-// is recorded in the runtime folder, so hang-up and status work from any process.
+// hang-up and connection status. Hang-up and status work from any process: on Linux a
+// connection lives in the dialer program that made it and is recorded in the runtime folder;
+// on Windows the system's dial-up service keeps it.
 // Results are the system's error numbers (0 success, 6 a connection that is gone, 600..899
 // and 13800.. the dial-up service's own). Thread-safe.
 #pragma once
@@ -79,6 +80,8 @@ using Notifier = std::function<void(std::uint32_t message, std::uint32_t state, 
 // process that dialed it; the program that asked a console dialer (rasdial) to dial, since
 // rasdial exits once connected — as the program running rasdial names it (cmdIKE names the
 // engine's process), and nobody's when none is named (rasdial run by hand); or nobody's.
+// On Windows the service keeps every connection until it is hung up, whoever ends: every
+// value means Lasting there, and the engine's stop hangs up the entries' connections.
 enum class Lifetime { EndsWithCaller, EndsWithRequester, Lasting };
 
 // Starts dialing the phonebook entry `params.entryName` (its VPN kind picks the dialer
@@ -106,8 +109,9 @@ long GetConnectStatus(Connection connection, ConnectionStatus& status);
 struct ActiveConnection {
   Connection connection = 0;
   std::string entryName;
-  std::string interfaceName;  // empty until connected
+  std::string interfaceName;  // empty until connected; on Windows the service's device name
   std::string address;        // the tunnel's own IPv4 address, dotted; empty until connected
+                              // (always on Windows, whose listing does not carry it)
 };
 std::vector<ActiveConnection> ActiveConnections();
 

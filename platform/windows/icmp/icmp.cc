@@ -14,11 +14,13 @@ namespace {
 using CreateFileFn = HANDLE(WINAPI*)();
 using CloseHandleFn = BOOL(WINAPI*)(HANDLE);
 using SendEchoFn = DWORD(WINAPI*)(HANDLE, IPAddr, LPVOID, WORD, PIP_OPTION_INFORMATION, LPVOID, DWORD, DWORD);
+using BestInterfaceFn = DWORD(WINAPI*)(IPAddr, PDWORD);
 
 struct EchoRoutines {
   CreateFileFn create = nullptr;
   CloseHandleFn close = nullptr;
   SendEchoFn send = nullptr;
+  BestInterfaceFn bestInterface = nullptr;  // IP Helper's route lookup, when the system has it
   bool found() const { return create != nullptr && close != nullptr && send != nullptr; }
 };
 
@@ -36,6 +38,9 @@ const EchoRoutines& Routines() {
       found = {Entry<CreateFileFn>(module, "IcmpCreateFile"), Entry<CloseHandleFn>(module, "IcmpCloseHandle"),
                Entry<SendEchoFn>(module, "IcmpSendEcho")};
       if (found.found()) break;
+    }
+    if (const HMODULE helper = ::LoadLibraryA("iphlpapi.dll")) {
+      found.bestInterface = Entry<BestInterfaceFn>(helper, "GetBestInterface");
     }
     return found;
   }();
@@ -59,6 +64,17 @@ class EchoHandle {
   const EchoRoutines& routines_;
   HANDLE handle_;
 };
+
+// True when the system's routes lead nowhere near `target` (network byte order). Some echo
+// routines (Wine's) fail a request they could not send for want of a route with a general
+// failure, where the system's own status for it is "network unreachable"; the route lookup
+// tells the two apart.
+bool NoRouteTo(const EchoRoutines& routines, IPAddr target) {
+  if (routines.bestInterface == nullptr) return false;
+  DWORD index = 0;
+  const DWORD lookup = routines.bestInterface(target, &index);
+  return lookup == ERROR_NETWORK_UNREACHABLE || lookup == ERROR_HOST_UNREACHABLE;
+}
 
 }  // namespace
 
@@ -88,6 +104,7 @@ EchoReply Echo(std::uint32_t address, std::string_view data, std::uint32_t timeo
                                       static_cast<DWORD>(answer.size()), timeoutMs);
   if (replies == 0) {
     reply.status = static_cast<long>(::GetLastError());
+    if (reply.status == kGeneralFailure && NoRouteTo(routines, target)) reply.status = kNetUnreachable;
     return reply;
   }
   const auto* echo = reinterpret_cast<const ICMP_ECHO_REPLY*>(answer.data());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 #include "platform/registry.h"
 #include "win32.h"
@@ -68,6 +69,41 @@ TEST_F(WindowsRegistryTest, KeysValuesAndRefusals) {
   EXPECT_EQ(registry::DeleteValue(Hive::CurrentUser, key_, "v"), registry::kSuccess);
   EXPECT_EQ(registry::DeleteValue(Hive::CurrentUser, key_, "v"), registry::kNotFound);
   EXPECT_EQ(registry::DeleteValue(Hive::CurrentUser, key_ + "\\none", "v"), registry::kNotFound);
+}
+
+// The version a watcher compares: it stays put while nothing is written and moves after a write
+// by this process, by another thread and by another program (the system's reg.exe).
+TEST_F(WindowsRegistryTest, VersionMovesAfterEveryWriteAndOnlyThen) {
+  const auto movesWithin = [](const registry::Version& before) {
+    for (int i = 0; i < 200; ++i) {  // the system signals at once; the bound is for a busy machine
+      if (registry::VersionOf(Hive::CurrentUser) != before) return true;
+      ::Sleep(25);
+    }
+    return false;
+  };
+  registry::Version version = registry::VersionOf(Hive::CurrentUser);
+  EXPECT_EQ(registry::VersionOf(Hive::CurrentUser), version) << "nothing written in between";
+
+  ASSERT_EQ(registry::WriteString(Hive::CurrentUser, key_, "v", "1"), registry::kSuccess);
+  EXPECT_TRUE(movesWithin(version)) << "a write of this thread";
+
+  version = registry::VersionOf(Hive::CurrentUser);
+  std::thread([this] { registry::WriteDword(Hive::CurrentUser, key_ + "\\deep", "n", 2); }).join();
+  EXPECT_TRUE(movesWithin(version)) << "a write of another thread";
+
+  version = registry::VersionOf(Hive::CurrentUser);
+  std::string command = "reg.exe add \"HKCU\\" + key_ + "\" /v w /d 3 /f";
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  ASSERT_TRUE(::CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                               &startup, &process));
+  ::WaitForSingleObject(process.hProcess, 30000);
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  std::string text;
+  ASSERT_EQ(registry::ReadString(Hive::CurrentUser, key_, "w", text), registry::kSuccess) << "reg.exe wrote";
+  EXPECT_TRUE(movesWithin(version)) << "a write of another program";
 }
 
 }  // namespace

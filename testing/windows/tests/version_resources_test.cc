@@ -18,7 +18,7 @@ std::string StringValue(const std::vector<char>& info, const char* name) {
 }
 
 TEST(VersionResources, EveryDeliverableNamesItselfAndTheProductsVersion) {
-  for (const char* file : {"KestroTriple.dll", "Scribe.dll"}) {
+  for (const char* file : {"KestroTriple.dll", "Scribe.dll", "Dialnet.dll"}) {
     SCOPED_TRACE(file);
     char path[MAX_PATH];
     ASSERT_GT(::SearchPathA(nullptr, file, nullptr, MAX_PATH, path, nullptr), 0u) << "on the search path";
