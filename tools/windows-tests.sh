@@ -2,7 +2,9 @@
 # The Windows build and its tests under Wine (tools/test.sh --windows, after the install
 # step): cross-builds into build-windows/ (build-windows/Kestro/ laid out like an
 # installation), runs every test program there in a Wine prefix of the build's own with its
-# wineserver started first, and prints the Windows figures beside the Linux ones.
+# wineserver started first, and prints the Windows figures beside the Linux ones (cipher
+# blocks, a test program's start, a full frame of the panel and of the drawer, the client's
+# start to its painted login window beside a bare window's, and the idle windows' CPU).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="$top/build-windows"
@@ -68,5 +70,29 @@ if [[ -x "$top/build/bench/triple_block_rate" ]]; then
   echo "Linux:          $("$top/build/bench/triple_block_rate")"
 else
   echo "Linux:          not measured (no build/bench/triple_block_rate: run tools/test.sh first)"
+fi
+echo "Windows (Wine): $(wine "$build/bench/ui_frame_rate.exe")"
+if [[ -x "$top/build/bench/ui_frame_rate" ]]; then
+  echo "Linux (cairo):  $("$top/build/bench/ui_frame_rate")"
+else
+  echo "Linux (cairo):  not measured (no build/bench/ui_frame_rate: run tools/test.sh first)"
+fi
+# The client's start-up and idle CPU, from a copy of the installation its runs may write to.
+# The prefix's wineserver (the one whose folder is named after the prefix's device and inode)
+# is found by its working folder, so its CPU is read beside the idle figures.
+bench_install="$(mktemp -d)"
+cp -r "$build/Kestro/." "$bench_install"
+server_folder="server-$(stat -c %D "$WINEPREFIX")-$(printf %x "$(stat -c %i "$WINEPREFIX")")"
+server_stat=()
+for pid in $(pgrep wineserver || true); do
+  [[ "$(readlink "/proc/$pid/cwd" 2>/dev/null)" == */"$server_folder" ]] && server_stat=("Z:/proc/$pid/stat")
+done
+echo "Windows (Wine): $(wine "$build/bench/client_wine_bench.exe" "Z:$bench_install" "${server_stat[@]}" \
+  2>&1 | grep -v 'FS volume label' || echo "client_wine_bench failed")"
+rm -rf "$bench_install"
+if [[ -x "$top/build/bench/client_start_bench" ]]; then
+  echo "Linux:          $("$top/build/bench/client_start_bench" 2>&1 || echo "client_start_bench failed")"
+else
+  echo "Linux:          not measured (no build/bench/client_start_bench: run tools/test.sh first)"
 fi
 echo "the Windows part took ${SECONDS} s (build, Wine prefix, tests, figures)"
