@@ -77,18 +77,35 @@ if [[ -x "$top/build/bench/ui_frame_rate" ]]; then
 else
   echo "Linux (cairo):  not measured (no build/bench/ui_frame_rate: run tools/test.sh first)"
 fi
-# The client's start-up and idle CPU, from a copy of the installation its runs may write to.
-# The prefix's wineserver (the one whose folder is named after the prefix's device and inode)
-# is found by its working folder, so its CPU is read beside the idle figures.
+# The client's start-up and idle CPU, from a copy of the installation its runs may write to,
+# with the CPU of the prefix's wineserver beside the idle figures; the signed-in client's in a
+# network namespace of its own with the reference service on its loopback (the Linux build's
+# kestro-wine-netns, as the namespace tests run; as root), where its node probes stay.
+# wineserver_stat PREFIX names the stat file of the wineserver serving PREFIX as a Windows
+# path: the server works in a folder named after the prefix's device and inode.
+wineserver_stat() {
+  local folder pid
+  folder="server-$(stat -c %D "$1")-$(printf %x "$(stat -c %i "$1")")"
+  for pid in $(pgrep wineserver || true); do
+    [[ "$(readlink "/proc/$pid/cwd" 2>/dev/null)" == */"$folder" ]] && echo "Z:/proc/$pid/stat"
+  done
+  return 0
+}
+export -f wineserver_stat
+quiet_wine() { grep -v 'FS volume label'; }  # Wine's note on the Z: drive of every start
 bench_install="$(mktemp -d)"
 cp -r "$build/Kestro/." "$bench_install"
-server_folder="server-$(stat -c %D "$WINEPREFIX")-$(printf %x "$(stat -c %i "$WINEPREFIX")")"
-server_stat=()
-for pid in $(pgrep wineserver || true); do
-  [[ "$(readlink "/proc/$pid/cwd" 2>/dev/null)" == */"$server_folder" ]] && server_stat=("Z:/proc/$pid/stat")
-done
-echo "Windows (Wine): $(wine "$build/bench/client_wine_bench.exe" "Z:$bench_install" "${server_stat[@]}" \
-  2>&1 | grep -v 'FS volume label' || echo "client_wine_bench failed")"
+echo "Windows (Wine): $(wine "$build/bench/client_wine_bench.exe" "Z:$bench_install" \
+  $(wineserver_stat "$WINEPREFIX") 2>&1 | quiet_wine || echo "client_wine_bench failed")"
+netns_wine="$top/build/tests/kestro-wine-netns"
+if [[ -x "$netns_wine" && $(id -u) -eq 0 ]]; then
+  rm -rf "$bench_install" && cp -r "$build/Kestro/." "$bench_install"
+  echo "Windows (Wine): $("$netns_wine" --prefix "$build/wine-prefix-netns" --service "$top/testing/fixtures" -- \
+    bash -c 'wine "$1" "Z:$2" "$KESTRO_TEST_SERVICE" $(wineserver_stat "$WINEPREFIX")' _ \
+    "$build/bench/client_wine_idle_bench.exe" "$bench_install" 2>&1 | quiet_wine || echo "client_wine_idle_bench failed")"
+else
+  echo "Windows (Wine): the signed-in client's idle CPU not measured (needs root and $netns_wine)"
+fi
 rm -rf "$bench_install"
 if [[ -x "$top/build/bench/client_start_bench" ]]; then
   echo "Linux:          $("$top/build/bench/client_start_bench" 2>&1 || echo "client_start_bench failed")"
