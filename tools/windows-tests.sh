@@ -108,7 +108,8 @@ else
 fi
 rm -rf "$bench_install"
 if [[ -x "$top/build/bench/client_start_bench" ]]; then
-  echo "Linux:          $("$top/build/bench/client_start_bench" 2>&1 || echo "client_start_bench failed")"
+  # (without the lines the certificate stand-in prints at each of the client's starts)
+  echo "Linux:          $("$top/build/bench/client_start_bench" 2>&1 | grep -v '^CertMgr ' || echo "client_start_bench failed")"
 else
   echo "Linux:          not measured (no build/bench/client_start_bench: run tools/test.sh first)"
 fi

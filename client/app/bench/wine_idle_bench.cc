@@ -133,6 +133,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   Sleep(3000);  // the node probes and the pages settle first
-  PrintIdle("Kestro.exe signed in, main panel and drawer open", MeasureIdle(client, argc == 4 ? argv[3] : ""));
+  const Idle idle = MeasureIdle(client, argc == 4 ? argv[3] : "");
+  std::printf("the client signed in under Wine, in a network namespace with the reference service\n");
+  PrintIdle("Kestro.exe signed in, main panel and drawer open", idle);
   return 0;
 }
