@@ -30,8 +30,8 @@ export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 WINEPATH="Z:$build/Kestro"
 display_file="$(mktemp)"
 Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$display_file" >/dev/null 2>&1 &
 xvfb_pid=$!
-service_pid=
-trap 'wineserver -k 2>/dev/null || true; kill "$xvfb_pid" $service_pid 2>/dev/null || true' EXIT
+service_pid= bench_install=
+trap 'wineserver -k 2>/dev/null || true; kill "$xvfb_pid" $service_pid 2>/dev/null || true; rm -rf "$bench_install"' EXIT
 for _ in $(seq 100); do [[ -s "$display_file" ]] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$display_file")"
 rm -f "$display_file"
@@ -79,8 +79,9 @@ else
 fi
 # The client's start-up and idle CPU, from a copy of the installation its runs may write to,
 # with the CPU of the prefix's wineserver beside the idle figures; the signed-in client's in a
-# network namespace of its own with the reference service on its loopback (the Linux build's
-# kestro-wine-netns, as the namespace tests run; as root), where its node probes stay.
+# network namespace of its own with the reference service on its loopback and node hosts
+# answering its probes (the Linux build's kestro-wine-netns, as the namespace tests run; as
+# root), so nothing it sends leaves the namespace.
 # wineserver_stat PREFIX names the stat file of the wineserver serving PREFIX as a Windows
 # path: the server works in a folder named after the prefix's device and inode.
 wineserver_stat() {
@@ -100,7 +101,10 @@ echo "Windows (Wine): $(wine "$build/bench/client_wine_bench.exe" "Z:$bench_inst
 netns_wine="$top/build/tests/kestro-wine-netns"
 if [[ -x "$netns_wine" && $(id -u) -eq 0 ]]; then
   rm -rf "$bench_install" && cp -r "$build/Kestro/." "$bench_install"
-  echo "Windows (Wine): $("$netns_wine" --prefix "$build/wine-prefix-netns" --service "$top/testing/fixtures" -- \
+  node_hosts=()  # the fixtures' nodes' probe addresses, answered in the namespace
+  for node in 11 12 21 22 31 32 41 42 51 61 62 63; do node_hosts+=(--host "198.18.96.$node=20"); done
+  echo "Windows (Wine): $("$netns_wine" --prefix "$build/wine-prefix-netns" "${node_hosts[@]}" \
+    --service "$top/testing/fixtures" -- \
     bash -c 'wine "$1" "Z:$2" "$KESTRO_TEST_SERVICE" $(wineserver_stat "$WINEPREFIX")' _ \
     "$build/bench/client_wine_idle_bench.exe" "$bench_install" 2>&1 | quiet_wine || echo "client_wine_idle_bench failed")"
 else
