@@ -2,7 +2,9 @@
 # The Windows build and its tests under Wine (tools/test.sh --windows, after the install
 # step): cross-builds into build-windows/ (build-windows/Kestro/ laid out like an
 # installation), runs every test program there in a Wine prefix of the build's own with its
-# wineserver started first, and prints the Windows figures beside the Linux ones.
+# wineserver started first, and prints the Windows figures beside the Linux ones (cipher
+# blocks, a test program's start, a full frame of the panel and of the drawer, the client's
+# start to its painted login window beside a bare window's, and the idle windows' CPU).
 set -euo pipefail
 top="$(cd "$(dirname "$0")/.." && pwd)"
 build="$top/build-windows"
@@ -33,8 +35,8 @@ export LANG=zh_CN.UTF-8 LC_ALL=zh_CN.UTF-8 WINEPATH="Z:$build/Kestro"
 display_file="$(mktemp)"
 Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$display_file" >/dev/null 2>&1 &
 xvfb_pid=$!
-service_pid=
-trap 'wineserver -k 2>/dev/null || true; kill "$xvfb_pid" $service_pid 2>/dev/null || true' EXIT
+service_pid= bench_install=
+trap 'wineserver -k 2>/dev/null || true; kill "$xvfb_pid" $service_pid 2>/dev/null || true; rm -rf "$bench_install"' EXIT
 for _ in $(seq 100); do [[ -s "$display_file" ]] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$display_file")"
 rm -f "$display_file"
@@ -73,5 +75,51 @@ if [[ -x "$top/build/bench/triple_block_rate" ]]; then
   echo "Linux:          $("$top/build/bench/triple_block_rate")"
 else
   echo "Linux:          not measured (no build/bench/triple_block_rate: run tools/test.sh first)"
+fi
+echo "Windows (Wine): $(wine "$build/bench/ui_frame_rate.exe")"
+if [[ -x "$top/build/bench/ui_frame_rate" ]]; then
+  echo "Linux (cairo):  $("$top/build/bench/ui_frame_rate")"
+else
+  echo "Linux (cairo):  not measured (no build/bench/ui_frame_rate: run tools/test.sh first)"
+fi
+# The client's start-up and idle CPU, from a copy of the installation its runs may write to,
+# with the CPU of the prefix's wineserver beside the idle figures; the signed-in client's in a
+# network namespace of its own with the reference service on its loopback and node hosts
+# answering its probes (the Linux build's kestro-wine-netns, as the namespace tests run; as
+# root), so nothing it sends leaves the namespace.
+# wineserver_stat PREFIX names the stat file of the wineserver serving PREFIX as a Windows
+# path: the server works in a folder named after the prefix's device and inode.
+wineserver_stat() {
+  local folder pid
+  folder="server-$(stat -c %D "$1")-$(printf %x "$(stat -c %i "$1")")"
+  for pid in $(pgrep wineserver || true); do
+    [[ "$(readlink "/proc/$pid/cwd" 2>/dev/null)" == */"$folder" ]] && echo "Z:/proc/$pid/stat"
+  done
+  return 0
+}
+export -f wineserver_stat
+quiet_wine() { grep -v 'FS volume label'; }  # Wine's note on the Z: drive of every start
+bench_install="$(mktemp -d)"
+cp -r "$build/Kestro/." "$bench_install"
+echo "Windows (Wine): $(wine "$build/bench/client_wine_bench.exe" "Z:$bench_install" \
+  $(wineserver_stat "$WINEPREFIX") 2>&1 | quiet_wine || echo "client_wine_bench failed")"
+netns_wine="$top/build/tests/kestro-wine-netns"
+if [[ -x "$netns_wine" && $(id -u) -eq 0 ]]; then
+  rm -rf "$bench_install" && cp -r "$build/Kestro/." "$bench_install"
+  node_hosts=()  # the fixtures' nodes' probe addresses, answered in the namespace
+  for node in 11 12 21 22 31 32 41 42 51 61 62 63; do node_hosts+=(--host "198.18.96.$node=20"); done
+  echo "Windows (Wine): $("$netns_wine" --prefix "$build/wine-prefix-netns" "${node_hosts[@]}" \
+    --service "$top/testing/fixtures" -- \
+    bash -c 'wine "$1" "Z:$2" "$KESTRO_TEST_SERVICE" $(wineserver_stat "$WINEPREFIX")' _ \
+    "$build/bench/client_wine_idle_bench.exe" "$bench_install" 2>&1 | quiet_wine || echo "client_wine_idle_bench failed")"
+else
+  echo "Windows (Wine): the signed-in client's idle CPU not measured (needs root and $netns_wine)"
+fi
+rm -rf "$bench_install"
+if [[ -x "$top/build/bench/client_start_bench" ]]; then
+  # (without the lines the certificate stand-in prints at each of the client's starts)
+  echo "Linux:          $("$top/build/bench/client_start_bench" 2>&1 | grep -v '^CertMgr ' || echo "client_start_bench failed")"
+else
+  echo "Linux:          not measured (no build/bench/client_start_bench: run tools/test.sh first)"
 fi
 echo "the Windows part took ${SECONDS} s (build, Wine prefix, tests, figures)"

@@ -39,3 +39,5 @@ kestro_test(ui_win32_tests
   LIBS kestro_ui_window kestro_ui_win32 kestro_testing)
 target_include_directories(ui_win32_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/.. ${CMAKE_CURRENT_LIST_DIR})
 kestro_test_window_records(ui_win32_tests)
+
+include(${CMAKE_CURRENT_LIST_DIR}/bench/bench.cmake)
