@@ -216,11 +216,15 @@ class XvfbTest : public ::testing::Test {
   void StartProgram(const std::string& program, const std::vector<std::string>& extraArgs) {
     // The programs' desktop needs no session bus: GSettings keeps its values in memory
     // (dconf would try to spawn a bus, which a fresh machine lacks, and leak its attempt)
-    // and the accessibility bridge stays off.
+    // and the accessibility bridge stays off. Its user folders are a fresh user's, in the
+    // test's folder: what other programs left in the user's menus and data (Wine's menu
+    // entries, for one) sends the file chooser through parts of GIO that leak.
     auto environment = OnDisplay();
     environment.emplace_back("KESTRO_UI", "gtk");
     environment.emplace_back("GSETTINGS_BACKEND", "memory");
     environment.emplace_back("NO_AT_BRIDGE", "1");
+    environment.emplace_back("XDG_CONFIG_HOME", folder_.File("config"));
+    environment.emplace_back("XDG_DATA_HOME", folder_.File("data"));
     std::vector<std::string> argv = {program, folder_.path().string(), report_};
     argv.insert(argv.end(), extraArgs.begin(), extraArgs.end());
     child_ = Start(argv, environment);
