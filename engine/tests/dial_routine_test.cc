@@ -79,6 +79,16 @@ class DialRoutineTest : public EngineTest {
   }
 
   std::filesystem::path OutputFile() { return ConsoleOutputFile(); }
+
+  // Whether the console dialer's output holds its verdict of failure, as the engine reads it.
+  static bool HoldsAFailure(const std::string& output) {
+    for (std::size_t start = 0, end; (end = output.find('\n', start)) != std::string::npos; start = end + 1) {
+      std::string_view line(output.data() + start, end - start);
+      if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      if (ReadConsoleLine(line).kind == ConsoleVerdict::Failed) return true;
+    }
+    return false;
+  }
 };
 
 TEST_F(DialRoutineTest, AnUnknownEntryNameDialsTheIkev2Entry) {
@@ -114,7 +124,9 @@ TEST_F(DialRoutineTest, TheConsoleDialersErrorLineGivesTheErrorCode) {
 }
 
 TEST_F(DialRoutineTest, TheConsolePollEndsWhenItsAttemptIsStopped) {
-  WriteScript("198.18.1.2", "silence\n");
+  // The dialer fails two seconds on, long after the stop; a silent one would wait out its
+  // own time limit and hang its handle up in a later test.
+  WriteScript("198.18.1.2", "error 691 10000\n");
   engine::DialRequest request = Request("Kestro", 0);
   engine::AttemptPtr attempt = request.attempt;
   std::thread poll(engine::RunConsoleDial, std::move(request));
@@ -122,6 +134,10 @@ TEST_F(DialRoutineTest, TheConsolePollEndsWhenItsAttemptIsStopped) {
   attempt->Stop();
   poll.join();
   EXPECT_FALSE(LogHas("连接成功建立"));
+  EXPECT_FALSE(LogHas("拨号失败")) << "the poll ended before the dialer's verdict";
+  // The dialer goes on by itself: the test ends only once it has given up, so that it
+  // dials and hangs up nothing of the tests after this one.
+  EXPECT_TRUE(WaitUntil([this] { return HoldsAFailure(testing_support::ReadFileBytes(OutputFile())); }));
 }
 
 }  // namespace

@@ -106,7 +106,8 @@ TEST_F(ExportsTest, AttemptTimersEndOnlyAnAttemptThatDidNotConnect) {
     const std::uint32_t start = platform::clock::TickCount();
     Smart(c.mode);
     WaitScaled(start, 9000);
-    EXPECT_EQ(Status("endflag"), "1");
+    // The end flag's timer may run late on a busy machine: its flag is waited for.
+    EXPECT_TRUE(WaitUntil([] { return Status("endflag") == "1"; }));
     std::string hangUp = std::string("Mode") + std::to_string(c.mode + 1) + " 正在准备挂断连接 (Entry:" + c.entry + ")";
     if (c.hungUp) {
       EXPECT_TRUE(WaitUntil([&] { return LogHas(hangUp); }));
@@ -126,7 +127,7 @@ TEST_F(ExportsTest, AReplacedAttemptsTimerLeavesTheNewOneAloneAndStopEndsBoth) {
   Smart(2);
   WaitScaled(start, 9000);
   EXPECT_FALSE(LogHas("正在准备挂断连接"));
-  EXPECT_EQ(Status("endflag"), "1") << "timer 3 ended the second attempt for the client";
+  EXPECT_TRUE(WaitUntil([] { return Status("endflag") == "1"; })) << "timer 3 ended the second attempt for the client";
   StopAndWaitIdle();
   EXPECT_TRUE(LogHas("Mode2 已断开. (Entry:Kestro_M2)")) << "the stop ends every earlier attempt";
   EXPECT_TRUE(LogHas("Mode3 已断开. (Entry:Kestro_M3)"));

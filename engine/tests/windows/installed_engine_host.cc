@@ -2,12 +2,14 @@
 // list and cmdIKE beside the engine, cmdIKE behind a recorder of its command lines, and the
 // test double of rasapi32 beside every program that dials.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 
 #include "installed_engine_host.h"
 // The double's machine file (with the system's headers, winsock2 before windows).
 #include "machine.h"
+#include "testing/files.h"
 #include "testing/program_run.h"
 
 namespace engine_test {
@@ -53,7 +55,14 @@ void InstallPrograms(const Installation& installed) {
 void SetVariable(const char* name, const std::string& value) { ::_putenv_s(name, value.c_str()); }
 
 bool DialInAnotherProcess(const std::string& entry) {
-  return testing_support::RunWithInput(Installed().installDir / "real" / "cmdIKE.exe", entry + " player", "pw\r\n") == 0;
+  const long status =
+      testing_support::RunWithInput(Installed().installDir / "real" / "cmdIKE.exe", entry + " player", "pw\r\n");
+  // A failed dial says how it failed, in cmdIKE's own words.
+  if (status != 0) {
+    std::fprintf(stderr, "cmdIKE %s ended with %ld:\n%s\n", entry.c_str(), status,
+                 testing_support::ReadFileBytes(ConsoleOutputFile()).c_str());
+  }
+  return status == 0;
 }
 
 fs::path ConsoleOutputFile() { return "C:\\3.txt"; }

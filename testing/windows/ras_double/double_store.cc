@@ -11,6 +11,7 @@ namespace {
 
 constexpr DWORD kLockWaitMs = 30000;
 constexpr std::uint32_t kFirstHandle = 0x100;
+constexpr std::uint64_t kHandleClockSpan = 1ull << 26;  // milliseconds, about 18 hours
 
 std::string ConnectionFile(std::uint32_t handle) {
   return Folder() + "\\connections\\" + std::to_string(handle);
@@ -86,7 +87,14 @@ std::uint32_t NewHandle() {
   const std::string path = Folder() + "\\next-handle";
   std::string text;
   std::uint32_t last = ReadBytes(path, text) ? Number(text) : 0;
-  std::uint32_t handle = last < kFirstHandle ? kFirstHandle : last + 4;
+  // A folder that a test cleared starts again from the clock, not from the first handle: a
+  // program of an earlier test may still hang up or ask after a handle it was given (a cmdIKE
+  // still waiting for its dial), which must not name a connection of the test now running.
+  // Each dial takes longer than a millisecond, so a new start lies beyond every handle the
+  // earlier contents gave.
+  std::uint32_t handle =
+      last < kFirstHandle ? kFirstHandle + 4 * static_cast<std::uint32_t>(::GetTickCount64() % kHandleClockSpan)
+                          : last + 4;
   WriteBytes(path, std::to_string(handle));
   return handle;
 }

@@ -63,14 +63,24 @@ std::optional<Connection> Playing(std::uint32_t handle) {
   return connection;
 }
 
+// Runs a step of a script under the store's lock. A lock that another process holds too
+// long is waited for again, saying so: a step that gave up would end the script silently,
+// as a hang-up does, and the dial would never report.
+template <typename Step>
+bool UnderLock(Step step) {
+  for (;;) {
+    StoreLock lock;
+    if (lock.held()) return step();
+    if (ras_double::Folder().empty()) return false;
+    std::fputs("rasapi32 double: the store's lock is still held elsewhere; waiting on\n", stderr);
+  }
+}
+
 // Waits a scaled delay in short steps; false as soon as the connection is hung up.
 bool Wait(std::uint32_t handle, std::uint32_t milliseconds) {
   const ULONGLONG end = ::GetTickCount64() + ras_double::Scaled(milliseconds);
   for (;;) {
-    {
-      StoreLock lock;
-      if (!lock.held() || !Playing(handle)) return false;
-    }
+    if (!UnderLock([handle] { return Playing(handle).has_value(); })) return false;
     const ULONGLONG now = ::GetTickCount64();
     if (now >= end) return true;
     ::Sleep(static_cast<DWORD>(std::min<ULONGLONG>(end - now, kPollMs)));
@@ -79,15 +89,16 @@ bool Wait(std::uint32_t handle, std::uint32_t milliseconds) {
 
 // Records the state (and error) and tells the notifier, unless hung up meanwhile.
 bool Report(std::uint32_t handle, RasDialFunc notifier, DWORD state, DWORD error, const std::string& device = {}) {
-  {
-    StoreLock lock;
-    auto connection = lock.held() ? Playing(handle) : std::nullopt;
+  const bool playing = UnderLock([&] {
+    auto connection = Playing(handle);
     if (!connection) return false;
     connection->state = error != 0 ? kStateDisconnected : state;
     connection->error = error;
     if (!device.empty()) connection->device = device;
     ras_double::WriteConnection(*connection);
-  }
+    return true;
+  });
+  if (!playing) return false;
   notifier(kDialEventMessage, state, error);
   return true;
 }
@@ -96,12 +107,12 @@ void Play(std::uint32_t handle, RasDialFunc notifier, std::string server, std::s
   std::string script;
   std::string problem;
   std::optional<std::vector<scripted_dialer::Step>> steps;
-  {
-    StoreLock lock;
+  UnderLock([&] {
     if (ras_double::ReadBytes(ras_double::Folder() + "\\" + server + ".script", script)) {
       steps = scripted_dialer::ParseScript(script, problem);
     }
-  }
+    return true;
+  });
   if (!steps) {
     // A test's malformed script says so, rather than passing for a missing one.
     if (!problem.empty()) std::fprintf(stderr, "rasapi32 double: %s\n", problem.c_str());
