@@ -26,10 +26,9 @@ namespace core {
 namespace {
 
 constexpr std::uint32_t kRestorePollMs = 50;
-// The duties on the machine start other programs (the certificate tool, the desktop shell's
-// helpers that shortcuts wake, the service manager's work), which compete with the login
-// window's first frame, the one thing the user waits for at the start; none of them is needed
-// before it. A window the host never draws holds them back no longer than this.
+// The duties on the machine (the desktop shell's helpers that shortcuts wake, the service
+// manager's work) compete with the login window's first frame, the one thing the user waits
+// for at the start; none of them is needed before it. A window the host never draws holds them back no longer than this.
 constexpr std::uint32_t kFirstFrameWaitMs = 1000;
 
 std::atomic<bool> ending{false};
@@ -62,7 +61,6 @@ void RestoreWindows() {
 }
 
 void CertificateAndRestore(std::string installDirectory) {
-  WaitForLoginFirstFrame(kFirstFrameWaitMs);
   AddNodeCertificate(installDirectory);
   RestoreRequestWatch requests;
   while (!ending) {
