@@ -26,6 +26,10 @@ namespace core {
 namespace {
 
 constexpr std::uint32_t kRestorePollMs = 50;
+// The duties on the machine (the desktop shell's helpers that shortcuts wake, the service
+// manager's work) compete with the login window's first frame, the one thing the user waits
+// for at the start; none of them is needed before it. A window the host never draws holds them back no longer than this.
+constexpr std::uint32_t kFirstFrameWaitMs = 1000;
 
 std::atomic<bool> ending{false};
 
@@ -68,6 +72,7 @@ void CertificateAndRestore(std::string installDirectory) {
 void PrepareMachine(std::string installDirectory) {
   catalogue::ProcessNodeCatalogue().StartExpiryThreads();
   catalogue::ProcessNodeLists();
+  WaitForLoginFirstFrame(kFirstFrameWaitMs);
   platform::shell::PublishShellFolders();
   CreateShortcutsOnce(installDirectory);
   ISWIN1064();

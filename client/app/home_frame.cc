@@ -1,6 +1,8 @@
 #include "app/home_frame.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 
 #include "accel/client_state.h"
 #include "accel/stop_workers.h"
@@ -31,7 +33,37 @@ constexpr std::uint32_t kQuitPauseMs = 500;
 constexpr std::uint32_t kMenuSettleMs = 50;
 constexpr std::uint32_t kSwitchPauseMs = 100;
 
+// The process's first login window once the frame has tried to make it (null when it could
+// not), for the start-up work that waits for its first frame.
+std::mutex loginMadeMutex;
+std::condition_variable loginMadeSignal;
+bool loginMade = false;
+ui::Window* firstLogin = nullptr;
+
+void AnnounceLogin(ui::Window* login) {
+  {
+    std::lock_guard<std::mutex> lock(loginMadeMutex);
+    if (loginMade) return;
+    loginMade = true;
+    firstLogin = login;
+  }
+  loginMadeSignal.notify_all();
+}
+
 }  // namespace
+
+bool WaitForLoginFirstFrame(std::uint32_t milliseconds) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  ui::Window* login = nullptr;
+  {
+    std::unique_lock<std::mutex> lock(loginMadeMutex);
+    if (!loginMadeSignal.wait_until(lock, deadline, [] { return loginMade; })) return false;
+    login = firstLogin;
+  }
+  if (login == nullptr) return false;
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+  return login->WaitForFirstFrame(static_cast<std::uint32_t>(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
+}
 
 void RaiseWindow(ui::Window& window) {
   window.ShowWindow(ui::show::kShowNormal);
@@ -60,6 +92,7 @@ void CFrameWnd::CreateLoginWindow() {
   auto created = std::make_unique<CFirstDialog>("LoginWnd.xml", this);
   CFirstDialog* login = created.get();
   if (!login->Create(this, kLoginTitle, kLoginStyle, ui::exstyle::kWindowEdge)) {
+    AnnounceLogin(nullptr);
     ReportSkinError(nullptr, "LoginWnd.xml");
     ui::MessageLoop::ForCurrentThread()->Quit(1);
     return;
@@ -67,6 +100,7 @@ void CFrameWnd::CreateLoginWindow() {
   AdoptWindow(WindowRole::Login, std::move(created));
   login->CenterWindow();
   login->Show(true, true);
+  AnnounceLogin(login);
   // The cipher of the settings file; loaded once for the process (a failure shows later as
   // settings that cannot be read).
   common::LoadTripleDes();

@@ -18,8 +18,52 @@ constexpr DWORD kReadPieceBytes = 16 * 1024;
 constexpr DWORD kOpenFlags =
     INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_AUTO_REDIRECT | INTERNET_FLAG_NO_UI;
 
+// WinINet as the first request finds it: loaded then, not at the program's start, where its
+// load competed with the first window's frame. Every entry is found or the library is of no
+// use, and a request fails as a transport error.
+struct WinInet {
+  decltype(&::InternetOpenA) open = nullptr;
+  decltype(&::InternetSetOptionA) setOption = nullptr;
+  decltype(&::InternetOpenUrlA) openUrl = nullptr;
+  decltype(&::InternetReadFile) readFile = nullptr;
+  decltype(&::InternetCloseHandle) closeHandle = nullptr;
+  decltype(&::InternetCrackUrlA) crackUrl = nullptr;
+  decltype(&::InternetCombineUrlA) combineUrl = nullptr;
+  decltype(&::HttpQueryInfoA) queryInfo = nullptr;
+  HMODULE module = nullptr;
+};
+
+template <typename Fn>
+void Find(HMODULE module, const char* name, Fn& entry) {
+  entry = reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
+}
+
+// The library's entries; null when it cannot be loaded or lacks one. Loaded once.
+const WinInet* Library() {
+  static const WinInet* const library = []() -> const WinInet* {
+    static WinInet found;
+    found.module = ::LoadLibraryA("wininet.dll");
+    if (found.module == nullptr) return nullptr;
+    Find(found.module, "InternetOpenA", found.open);
+    Find(found.module, "InternetSetOptionA", found.setOption);
+    Find(found.module, "InternetOpenUrlA", found.openUrl);
+    Find(found.module, "InternetReadFile", found.readFile);
+    Find(found.module, "InternetCloseHandle", found.closeHandle);
+    Find(found.module, "InternetCrackUrlA", found.crackUrl);
+    Find(found.module, "InternetCombineUrlA", found.combineUrl);
+    Find(found.module, "HttpQueryInfoA", found.queryInfo);
+    const bool complete = found.open && found.setOption && found.openUrl && found.readFile && found.closeHandle &&
+                          found.crackUrl && found.combineUrl && found.queryInfo;
+    return complete ? &found : nullptr;
+  }();
+  return library;
+}
+
+// The library a handle exists for: only requests that found it make handles.
+const WinInet& Loaded() { return *Library(); }
+
 struct HandleCloser {
-  void operator()(HINTERNET handle) const { InternetCloseHandle(handle); }
+  void operator()(HINTERNET handle) const { Loaded().closeHandle(handle); }
 };
 using Handle = std::unique_ptr<void, HandleCloser>;
 
@@ -30,7 +74,7 @@ std::string LastError(std::string_view what) {
   char message[512] = {};
   const DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_FROM_SYSTEM |
                                           FORMAT_MESSAGE_IGNORE_INSERTS,
-                                      GetModuleHandleA("wininet.dll"), code, 0, message, sizeof message, nullptr);
+                                      Loaded().module, code, 0, message, sizeof message, nullptr);
   std::string_view said(message, length);
   while (!said.empty() && (said.back() == '\n' || said.back() == '\r' || said.back() == ' ')) said.remove_suffix(1);
   if (!said.empty()) text += ": " + std::string(said);
@@ -43,18 +87,18 @@ bool IsPlainHttp(const std::string& url) {
   parts.dwStructSize = sizeof parts;
   parts.dwSchemeLength = 1;
   parts.dwHostNameLength = 1;
-  return InternetCrackUrlA(url.c_str(), 0, 0, &parts) && parts.nScheme == INTERNET_SCHEME_HTTP &&
+  return Loaded().crackUrl(url.c_str(), 0, 0, &parts) && parts.nScheme == INTERNET_SCHEME_HTTP &&
          parts.dwHostNameLength > 0;
 }
 
 // A header of the answer as text; empty when it has none. `query` is an HTTP_QUERY_* number.
 std::string QueryText(HINTERNET request, DWORD query) {
   DWORD size = 0;
-  if (HttpQueryInfoA(request, query, nullptr, &size, nullptr) || GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
+  if (Loaded().queryInfo(request, query, nullptr, &size, nullptr) || GetLastError() != ERROR_INSUFFICIENT_BUFFER) {
     return {};
   }
   std::string text(size, '\0');
-  if (!HttpQueryInfoA(request, query, text.data(), &size, nullptr)) return {};
+  if (!Loaded().queryInfo(request, query, text.data(), &size, nullptr)) return {};
   text.resize(size);
   return text;
 }
@@ -85,7 +129,7 @@ std::string CombineUrl(const std::string& base, const std::string& location) {
   std::string combined(INTERNET_MAX_URL_LENGTH, '\0');
   for (int tries = 0; tries < 2; ++tries) {
     DWORD size = static_cast<DWORD>(combined.size());
-    if (InternetCombineUrlA(base.c_str(), location.c_str(), combined.data(), &size, ICU_NO_ENCODE)) {
+    if (Loaded().combineUrl(base.c_str(), location.c_str(), combined.data(), &size, ICU_NO_ENCODE)) {
       combined.resize(size);
       return combined;
     }
@@ -104,8 +148,12 @@ class WinInetRequest final : public Request {
       error = "the user agent holds a zero byte";
       return false;
     }
+    if (Library() == nullptr) {
+      error = "cannot load wininet.dll";
+      return false;
+    }
     // The system's own proxy settings, as every program of the system uses them.
-    session_.reset(InternetOpenA(agent.c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+    session_.reset(Loaded().open(agent.c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
     if (session_ == nullptr) {
       error = LastError("cannot open an internet session");
       return false;
@@ -114,7 +162,7 @@ class WinInetRequest final : public Request {
                                  std::pair{INTERNET_OPTION_SEND_TIMEOUT, kReceiveTimeoutMs},
                                  std::pair{INTERNET_OPTION_RECEIVE_TIMEOUT, kReceiveTimeoutMs}}) {
       DWORD ms = static_cast<DWORD>(value);
-      if (!InternetSetOptionA(session_.get(), option, &ms, sizeof ms)) {
+      if (!Loaded().setOption(session_.get(), option, &ms, sizeof ms)) {
         error = LastError("cannot set the time-outs");
         return false;
       }
@@ -126,7 +174,7 @@ class WinInetRequest final : public Request {
         return false;
       }
       request_.reset();  // a redirect's answer is done with before its target is asked
-      request_.reset(InternetOpenUrlA(session_.get(), current.c_str(), nullptr, 0, kOpenFlags, 1));
+      request_.reset(Loaded().openUrl(session_.get(), current.c_str(), nullptr, 0, kOpenFlags, 1));
       if (request_ == nullptr) {
         error = LastError("no answer from " + current);
         return false;
@@ -186,7 +234,7 @@ class WinInetRequest final : public Request {
   void Fill() {
     std::string piece(kReadPieceBytes, '\0');
     DWORD read = 0;
-    if (!InternetReadFile(request_.get(), piece.data(), kReadPieceBytes, &read)) {
+    if (!Loaded().readFile(request_.get(), piece.data(), kReadPieceBytes, &read)) {
       finished_ = true;
       failed_ = true;
       return;

@@ -1,9 +1,9 @@
 # HTTP requests over WinINet, part of kestro_platform (included by platform/windows/windows.cmake
-# once kestro_platform exists), and their tests.
+# once kestro_platform exists), and their tests. WinINet is loaded at the first request, not
+# linked.
 target_sources(kestro_platform PRIVATE
   ${PROJECT_SOURCE_DIR}/platform/portable/inet/body_buffer.cc
   ${CMAKE_CURRENT_LIST_DIR}/inet.cc)
-target_link_libraries(kestro_platform PRIVATE wininet)
 
 # The tests talk to a server of their own on loopback, and to the reference service when the
 # test run has started it (tools/windows-tests.sh).

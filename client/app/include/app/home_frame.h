@@ -46,6 +46,11 @@ class CFrameWnd : public ui::Window {
   std::unique_ptr<ui::WindowTrayIcon> trayIcon_;
 };
 
+// Waits until the process's first login window has shown its first painted frame, at most
+// `milliseconds` in all; true once it has, false at the bound or when that window could not be
+// made. Any thread but the UI thread, which makes and paints it.
+bool WaitForLoginFirstFrame(std::uint32_t milliseconds);
+
 // Shows `window` normally and brings it to the front: top-most, then not top-most again.
 void RaiseWindow(ui::Window& window);
 
