@@ -47,3 +47,20 @@ target_include_directories(kestro_testing_signing PUBLIC include)
 target_link_libraries(kestro_testing_signing PRIVATE bcrypt crypt32)
 
 include(${CMAKE_CURRENT_LIST_DIR}/netns_wine/netns_wine.cmake)
+
+# A stand-in for a program of an installation that records its command lines and runs the
+# real one (the engine's tests put it in cmdIKE's place).
+add_executable(command_recorder windows/command_recorder.cc)
+set_target_properties(command_recorder PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${KESTRO_TEST_DIR}")
+
+# The client's figures under Wine (tools/windows-tests.sh prints them): start-up to the
+# painted login window beside a bare Win32 window, and idle CPU; the signed-in client's idle
+# CPU. They start the programs from outside, so they are host programs of the tests.
+add_executable(client_wine_bench windows/bench/wine_start_bench.cc windows/bench/wine_bench.cc)
+add_dependencies(client_wine_bench Kestro ui_start_bare ui_skin_window)
+add_executable(client_wine_idle_bench windows/bench/wine_idle_bench.cc windows/bench/wine_bench.cc)
+add_dependencies(client_wine_idle_bench Kestro)
+foreach(bench client_wine_bench client_wine_idle_bench)
+  target_link_libraries(${bench} PRIVATE user32 gdi32 ntdll)
+  set_target_properties(${bench} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
+endforeach()
