@@ -31,7 +31,25 @@ function(kestro_deliverable target)
   if(KESTRO_HOST STREQUAL "windows")
     set_target_properties(${target} PROPERTIES PREFIX "" IMPORT_PREFIX "")
   endif()
+  kestro_split_debug_info(${target})
   kestro_version_resource(${target} ${ARGN})
+endfunction()
+
+# A Windows deliverable carries no debug information: the system maps every section of a
+# program at its start, and under Wine the ~35 MB of DWARF the client would carry cost its
+# start-up more than all its windows. The information goes to debug/NAME.debug in the build
+# folder, which the deliverable names (.gnu_debuglink) for a debugger to find. Elsewhere it
+# does nothing.
+function(kestro_split_debug_info target)
+  if(NOT KESTRO_HOST STREQUAL "windows")
+    return()
+  endif()
+  set(debug_file "${CMAKE_BINARY_DIR}/debug/$<TARGET_FILE_NAME:${target}>.debug")
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND "${CMAKE_COMMAND}" -E make_directory "${CMAKE_BINARY_DIR}/debug"
+    COMMAND "${CMAKE_OBJCOPY}" --only-keep-debug "$<TARGET_FILE:${target}>" "${debug_file}"
+    COMMAND "${CMAKE_OBJCOPY}" --strip-debug "--add-gnu-debuglink=${debug_file}" "$<TARGET_FILE:${target}>"
+    VERBATIM)
 endfunction()
 
 # The version resource a program or library carries on Windows: its file version (the

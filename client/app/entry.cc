@@ -11,6 +11,7 @@
 #include "machine/machine_duties.h"
 #include "machine/service_starter.h"
 #include "pages/drawer_dialog.h"
+#include "pages/frame_messages.h"
 #include "pages/message_dialog.h"
 #include "pages/panels.h"
 #include "pages/second_dialog.h"
@@ -61,6 +62,7 @@ void RestoreWindows() {
 }
 
 void CertificateAndRestore(std::string installDirectory) {
+  WaitForLoginFirstFrame(kFirstFrameWaitMs);
   AddNodeCertificate(installDirectory);
   RestoreRequestWatch requests;
   while (!ending) {
@@ -70,9 +72,10 @@ void CertificateAndRestore(std::string installDirectory) {
 }
 
 void PrepareMachine(std::string installDirectory) {
+  WaitForLoginFirstFrame(kFirstFrameWaitMs);
+  if (ui::Window* frame = WindowRef(WindowRole::HomeFrame)) frame->PostMessage(kLoginShownMessage);
   catalogue::ProcessNodeCatalogue().StartExpiryThreads();
   catalogue::ProcessNodeLists();
-  WaitForLoginFirstFrame(kFirstFrameWaitMs);
   platform::shell::PublishShellFolders();
   CreateShortcutsOnce(installDirectory);
   ISWIN1064();

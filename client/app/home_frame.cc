@@ -81,7 +81,6 @@ std::string CFrameWnd::SkinFile() const { return skinFile_; }
 
 void CFrameWnd::InitWindow() {
   CenterWindow();
-  trayIcon_ = ui::WindowTrayIcon::Create(*this);
 }
 
 void CFrameWnd::OnNotify(const ui::Notification& notification) {
@@ -115,6 +114,8 @@ std::intptr_t CFrameWnd::HandleCustomMessage(std::uint32_t message, std::uintptr
     SwitchUserNow();
   } else if (message == kQuitMessage) {
     QuitNow();
+  } else if (message == kLoginShownMessage) {
+    AfterLoginShown();
   } else if (message == ui::msg::kNcRButtonUp) {
     // Nothing: the frame has no system menu to show.
   } else if (message == ui::msg::kTrayIcon) {
@@ -135,6 +136,11 @@ std::intptr_t CFrameWnd::HandleCustomMessage(std::uint32_t message, std::uintptr
     }
   }
   return 0;
+}
+
+void CFrameWnd::AfterLoginShown() {
+  if (auto* login = static_cast<CFirstDialog*>(WindowRef(WindowRole::Login))) login->EnsureDrawer();
+  if (trayIcon_ == nullptr) trayIcon_ = ui::WindowTrayIcon::Create(*this);
 }
 
 void CFrameWnd::OnMenuItem(const std::string& item) {

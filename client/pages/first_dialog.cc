@@ -8,6 +8,7 @@
 #include "core/user_settings.h"
 #include "engine/dialnet.h"
 #include "pages/drawer_dialog.h"
+#include "pages/frame_messages.h"
 #include "pages/message_dialog.h"
 #include "pages/panels.h"
 #include "pages/window_refs.h"
@@ -115,7 +116,11 @@ std::intptr_t CFirstDialog::HandleMessage(std::uint32_t message, std::uintptr_t 
     StopAcceleration();
     platform::clock::Sleep(kDestroyPauseMs);
   }
+  if (message == ui::msg::kFirstFrame) {
+    if (ui::Window* frame = WindowRef(WindowRole::HomeFrame)) frame->PostMessage(kLoginShownMessage);
+  }
   if (message == kHandOverMessage) {
+    EnsureDrawer();
     pages::ShowPanelsAfterSignIn(SignedIn().account);
     Show(false);
     return 0;
@@ -167,12 +172,16 @@ void CFirstDialog::OnWindowInit() {
                                static_cast<ui::Control*>(login_)}) {
     if (control != nullptr) control->SetEnabled(false);
   }
-  CreateDrawer();
   RefreshFieldFrames();
   std::thread([this] { LoadSettings(); }).detach();
 }
 
+void CFirstDialog::EnsureDrawer() {
+  if (!drawerMade_) CreateDrawer();
+}
+
 void CFirstDialog::CreateDrawer() {
+  drawerMade_ = true;
   pages::CDrawerDialog& drawer = pages::CreateDrawer(*this);
   if (drawer.Native() == nullptr) {
     core::ReportSkinError(this, "SlideWnd.xml");

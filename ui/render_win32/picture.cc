@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <limits>
+#include <thread>
 
 #include "platform/ansi.h"
 #include "render/image_cache.h"
@@ -41,9 +42,37 @@ class ComScope {
   HRESULT result_;
 };
 
-bool CreateFactory(ComRef<IWICImagingFactory>& factory) {
-  return SUCCEEDED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
-                                    reinterpret_cast<void**>(&factory)));
+// Holds the multithreaded apartment for the rest of the process: a thread of its own joins it
+// and never leaves, so the decodes' ComScope only joins the apartment and its end never tears
+// it (and what was made in it) down. Returns once the apartment is there.
+void KeepMultithreadedApartment() {
+  HANDLE joined = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (joined == nullptr) return;
+  std::thread([joined] {
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    SetEvent(joined);
+    for (;;) Sleep(INFINITE);
+  }).detach();
+  WaitForSingleObject(joined, INFINITE);
+  CloseHandle(joined);
+}
+
+// The process's one WIC factory, made at the first call and never released: making it loads
+// the codec libraries and looks the class up, which cost the first image of a start ~20 ms
+// and every later one ~2 ms under Wine when each decode made its own. The factory may be used
+// from any thread. Null when WIC cannot be had.
+IWICImagingFactory* Factory() {
+  static IWICImagingFactory* const factory = [] {
+    KeepMultithreadedApartment();
+    ComScope com;
+    IWICImagingFactory* made = nullptr;
+    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IWICImagingFactory,
+                                reinterpret_cast<void**>(&made)))) {
+      return static_cast<IWICImagingFactory*>(nullptr);
+    }
+    return made;
+  }();
+  return factory;
 }
 
 // The first frame of a PNG `decoder` as premultiplied BGRA; null when it is not a PNG image.
@@ -76,31 +105,31 @@ PictureRef Decode(IWICImagingFactory* factory, IWICBitmapDecoder* decoder) {
 struct WicDecoders {
   static PictureRef FromFile(const std::string& path) {
     ComScope com;
-    ComRef<IWICImagingFactory> factory;
+    IWICImagingFactory* factory = Factory();
     ComRef<IWICBitmapDecoder> decoder;
     std::u16string wide = platform::ansi::ToUtf16(path);
-    if (!CreateFactory(factory) ||
+    if (factory == nullptr ||
         FAILED(factory->CreateDecoderFromFilename(reinterpret_cast<const wchar_t*>(wide.c_str()), nullptr,
                                                   GENERIC_READ, WICDecodeMetadataCacheOnDemand, &decoder))) {
       return nullptr;
     }
-    return Decode(factory.p, decoder.p);
+    return Decode(factory, decoder.p);
   }
 
   static PictureRef FromBytes(std::string_view png) {
     if (png.size() > std::numeric_limits<DWORD>::max()) return nullptr;
     ComScope com;
-    ComRef<IWICImagingFactory> factory;
+    IWICImagingFactory* factory = Factory();
     ComRef<IWICStream> stream;
     ComRef<IWICBitmapDecoder> decoder;
     // WIC reads the bytes in place and only while decoding; it never writes them.
     auto* bytes = reinterpret_cast<BYTE*>(const_cast<char*>(png.data()));
-    if (!CreateFactory(factory) || FAILED(factory->CreateStream(&stream)) ||
+    if (factory == nullptr || FAILED(factory->CreateStream(&stream)) ||
         FAILED(stream->InitializeFromMemory(bytes, static_cast<DWORD>(png.size()))) ||
         FAILED(factory->CreateDecoderFromStream(stream.p, nullptr, WICDecodeMetadataCacheOnDemand, &decoder))) {
       return nullptr;
     }
-    return Decode(factory.p, decoder.p);
+    return Decode(factory, decoder.p);
   }
 };
 
@@ -110,15 +139,26 @@ using Cache = ImageCache<Picture, WicDecoders>;
 
 PictureRef FindImage(const ImageSpec& spec, std::string_view skinFolder) { return Cache::Get().Find(spec, skinFolder); }
 
+void PrepareImageDecoding() {
+  // A PNG of one clear pixel, decoded as any image is: the first decode also finds and loads
+  // the PNG decoder, which cost the first image of a start another ~15 ms under Wine.
+  static constexpr unsigned char kOnePixel[] = {
+      0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52, 0x00,
+      0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x06, 0x00, 0x00, 0x00, 0x1F, 0x15, 0xC4, 0x89, 0x00,
+      0x00, 0x00, 0x0B, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0x60, 0x00, 0x02, 0x00, 0x00, 0x05, 0x00,
+      0x01, 0x7A, 0x5E, 0xAB, 0x3F, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+  WicDecoders::FromBytes({reinterpret_cast<const char*>(kOnePixel), sizeof kOnePixel});
+}
+
 bool WritePngFile(const Frame& frame, const std::string& path) {
   if (frame.width <= 0 || frame.height <= 0) return false;
   ComScope com;
-  ComRef<IWICImagingFactory> factory;
+  IWICImagingFactory* factory = Factory();
   ComRef<IWICStream> stream;
   ComRef<IWICBitmapEncoder> encoder;
   ComRef<IWICBitmapFrameEncode> target;
   std::u16string wide = platform::ansi::ToUtf16(path);
-  if (!CreateFactory(factory) || FAILED(factory->CreateStream(&stream)) ||
+  if (factory == nullptr || FAILED(factory->CreateStream(&stream)) ||
       FAILED(stream->InitializeFromFilename(reinterpret_cast<const wchar_t*>(wide.c_str()), GENERIC_WRITE)) ||
       FAILED(factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, &encoder)) ||
       FAILED(encoder->Initialize(stream.p, WICBitmapEncoderNoCache)) ||

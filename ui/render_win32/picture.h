@@ -25,6 +25,10 @@ using PictureRef = std::shared_ptr<Picture>;
 // null when it is unknown, missing or not a PNG image. Any thread.
 PictureRef FindImage(const ImageSpec& spec, std::string_view skinFolder);
 
+// Makes what decoding needs (the codec libraries, the factory), which the first image would
+// otherwise wait for: a program calls it on a thread of its own while it starts. Any thread.
+void PrepareImageDecoding();
+
 // Writes `frame` as a PNG file at ANSI host path `path`. False on failure. Any thread.
 bool WritePngFile(const Frame& frame, const std::string& path);
 

@@ -1,5 +1,8 @@
 #include "win32/win32_backend.h"
 
+#include <thread>
+
+#include "render_win32/picture.h"
 #include "win32/win32_api.h"
 #include "win32/win32_clipboard.h"
 #include "win32/win32_folder.h"
@@ -63,6 +66,11 @@ class Win32Backend : public Backend {
 
 }  // namespace
 
-std::unique_ptr<Backend> Create() { return std::make_unique<Win32Backend>(); }
+std::unique_ptr<Backend> Create() {
+  // The first image would wait ~20 ms for the codec libraries and the factory: they are made
+  // on a thread of their own while the program makes its first windows.
+  std::thread(render_detail::PrepareImageDecoding).detach();
+  return std::make_unique<Win32Backend>();
+}
 
 }  // namespace ui::win32_backend

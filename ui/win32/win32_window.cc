@@ -319,7 +319,9 @@ class LayeredWindow : public NativeWindow {
         if (s.popup && GetCapture() == s.hwnd) ReleaseCapture();
         return;
       }
-      ShowWindow(s.hwnd, activate && !s.noActivate ? SW_SHOW : SW_SHOWNOACTIVATE);
+      // A window that is never seen nor pressed (the home frame) takes no activation: it
+      // would only take the focus from where the user is, and costs the first frame time.
+      ShowWindow(s.hwnd, activate && !s.noActivate && !s.invisible ? SW_SHOW : SW_SHOWNOACTIVATE);
       // A popup holds the pointer while it shows, so that it hears of a press outside it.
       if (s.popup) SetCapture(s.hwnd);
     });

@@ -199,9 +199,11 @@ bool Window::DeliverNotifications() {
 void Window::FirstFrameShown() {
   {
     std::lock_guard<std::mutex> lock(firstFrameMutex_);
+    if (firstFrame_) return;
     firstFrame_ = true;
   }
   firstFrameShown_.notify_all();
+  PostMessage(msg::kFirstFrame);
 }
 
 bool Window::WaitForFirstFrame(std::uint32_t milliseconds) const {

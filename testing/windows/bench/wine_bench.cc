@@ -1,6 +1,7 @@
 // What the client's benchmarks under Wine share.
 #include "wine_bench.h"
 
+#include <tlhelp32.h>
 #include <winternl.h>
 
 #include <algorithm>
@@ -47,6 +48,31 @@ double StatCpuMs(const std::string& statFile) {
   return static_cast<double>(ticks) * 10.0;
 }
 
+// Ends what `parent` started, and what those started, once `parent` has ended. A child the
+// parent was still creating when it was ended stays suspended for ever, its first thread
+// never resumed (as on Windows): ending the whole tree is the only way such a run leaves
+// nothing behind. Wine keeps a dead parent's id in its children's entries.
+void EndChildrenOf(DWORD parent) {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return;
+  std::vector<DWORD> children;
+  PROCESSENTRY32W entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+    if (entry.th32ParentProcessID == parent && entry.th32ProcessID != parent) children.push_back(entry.th32ProcessID);
+  }
+  CloseHandle(snapshot);
+  for (DWORD child : children) {
+    // Held open while its own children are looked for, so its id names no other process.
+    HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, child);
+    if (process == nullptr) continue;
+    TerminateProcess(process, 0);
+    WaitForSingleObject(process, 10000);
+    EndChildrenOf(child);
+    CloseHandle(process);
+  }
+}
+
 }  // namespace
 
 const char* Verdict(bool met) { return met ? "met" : "MISSED"; }
@@ -82,6 +108,7 @@ Program::~Program() {
   if (info_.hProcess == nullptr) return;
   TerminateProcess(info_.hProcess, 0);
   WaitForSingleObject(info_.hProcess, 10000);
+  EndChildrenOf(info_.dwProcessId);
   CloseHandle(info_.hThread);
   CloseHandle(info_.hProcess);
 }

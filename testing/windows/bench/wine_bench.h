@@ -26,7 +26,8 @@ std::wstring Quoted(const std::wstring& text);
 // The folder this program stands in.
 std::filesystem::path OwnFolder();
 
-// A program started, ended (TerminateProcess) when the object goes.
+// A program started, ended (TerminateProcess) with the programs it started when the object
+// goes.
 class Program {
  public:
   explicit Program(std::wstring commandLine);

@@ -35,6 +35,10 @@ constexpr double kTimeGoal = 1.5;
 // take the foreground (a plain window then shows 2 s late): every start waits this long after
 // the last end, so each starts on a settled desktop.
 constexpr DWORD kSettleMs = 3000;
+// The client's work after its first frame (the certificate step, the shortcuts, the services)
+// is left this long to end before the client is: a program ended while it is starting another
+// leaves that one suspended for ever, its first thread never resumed.
+constexpr DWORD kStartUpWorkMs = 1500;
 
 double Median(std::vector<double> samples) {
   std::sort(samples.begin(), samples.end());
@@ -109,6 +113,8 @@ int main(int argc, char** argv) {
       if (run == 0 && subject.idleLabel != nullptr) {
         Sleep(2000);  // the update check and the machine's duties settle first
         subject.idle = MeasureIdle(program, serverStat);
+      } else {
+        Sleep(kStartUpWorkMs);
       }
     }
   }

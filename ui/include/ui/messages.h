@@ -49,6 +49,9 @@ inline constexpr std::uint32_t kUser = 0x0400;
 // A notification-area icon's mouse message (ui/tray_icon.h): wParam the icon id, lParam the
 // mouse message (kLButtonDown, kLButtonDblClk, kRButtonUp).
 inline constexpr std::uint32_t kTrayIcon = kUser + 1;
+// Posted to a window once, when its first painted frame is on the screen: what its first
+// frame need not wait for can follow then.
+inline constexpr std::uint32_t kFirstFrame = kUser + 2;
 inline constexpr std::uint32_t kMenuClick = kUser + 121;
 }  // namespace msg
 

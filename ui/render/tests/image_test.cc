@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "testing/files.h"
 #include "testing/temp_dir.h"
@@ -158,6 +159,25 @@ TEST_F(ImageTest, UnloadableImagesDrawNothing) {
     EXPECT_FALSE(Draw(spec));
     EXPECT_EQ(render_testing::InkBounds(*canvas_), Rect{});
   }
+}
+
+// Layout and painting decode from worker threads as well as the UI thread: a thread that
+// decoded and ended must leave decoding working for the threads after it.
+TEST_F(ImageTest, ImagesDecodeOnEveryThreadAfterTheFirstDecodingThreadHasEnded) {
+  const Color colours[] = {kRed, kBlue, kGreen};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(WriteTestPng(dir_.File("shade" + std::to_string(i) + ".png"), 2, 2,
+                             [&](int, int) { return colours[i]; }));
+  }
+  for (int i = 0; i < 2; ++i) {
+    std::thread([&, i] {
+      SCOPED_TRACE(testing::Message() << "thread " << i);
+      EXPECT_TRUE(Draw(File("shade" + std::to_string(i) + ".png")));
+      ExpectPixels({{{40, 25}, colours[i]}});
+    }).join();
+  }
+  EXPECT_TRUE(Draw(File("shade2.png")));
+  ExpectPixels({{{40, 25}, kGreen}});
 }
 
 TEST_F(ImageTest, AMissingFileIsFoundOnceWritten) {

@@ -71,8 +71,8 @@ TEST_F(LoopTest, TimersElapseForTheWindowAndForTheirControl) {
 }
 
 TEST_F(LoopTest, PostedAndSentMessagesFromAWorkerRunOnTheUiThread) {
-  constexpr std::uint32_t kPosted = ui::msg::kUser + 1;
-  constexpr std::uint32_t kSent = ui::msg::kUser + 2;
+  constexpr std::uint32_t kPosted = ui::msg::kUser + 20;
+  constexpr std::uint32_t kSent = ui::msg::kUser + 21;
   window_.onMessage = [&](std::uint32_t message, std::uintptr_t wParam, std::intptr_t, bool& handled) {
     handled = message == kSent;
     return handled ? static_cast<std::intptr_t>(wParam * 2) : 0;
@@ -209,8 +209,18 @@ TEST(FirstFrameTest, AWorkerWaitsUntilTheShownWindowHasPainted) {
   std::thread waiter([&] { released = window.WaitForFirstFrame(60000); });
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_FALSE(released) << "released before the window was shown";
+  EXPECT_TRUE(window.MessagesOf(ui::msg::kFirstFrame).empty());
   window.Show();
   driver::RunUntilIdle();
   waiter.join();
   EXPECT_TRUE(released);
+  // The window itself hears of its first frame once, on its UI thread, however often it
+  // paints again.
+  ASSERT_EQ(window.MessagesOf(ui::msg::kFirstFrame).size(), 1u);
+  EXPECT_EQ(window.MessagesOf(ui::msg::kFirstFrame)[0].thread, std::this_thread::get_id());
+  window.Show(false);
+  driver::RunUntilIdle();
+  window.Show();
+  driver::RunUntilIdle();
+  EXPECT_EQ(window.MessagesOf(ui::msg::kFirstFrame).size(), 1u);
 }

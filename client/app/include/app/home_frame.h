@@ -39,8 +39,10 @@ class CFrameWnd : public ui::Window {
   void OpenTrayMenu(const char* skinFile);
   // Where the tray menus open: at the pointer, on the screen.
   static ui::Point MenuPoint();
-  // The login window and its drawer, made when the frame's skin is built.
+  // The login window, made when the frame's skin is built.
   void CreateLoginWindow();
+  // The notification-area icon and the login's drawer, once the login window has shown.
+  void AfterLoginShown();
 
   const std::string skinFile_;
   std::unique_ptr<ui::WindowTrayIcon> trayIcon_;

@@ -39,6 +39,9 @@ class CFirstDialog : public pages::SkinnedDialog {
   void ResetForm();
   // A fresh hidden drawer owned by this window. UI thread.
   void CreateDrawer();
+  // The first drawer, unless one was made already: the home frame asks for it once this
+  // window's first frame is on the screen, and a sign-in's hand-over needs it. UI thread.
+  void EnsureDrawer();
 
   // Starts a sign-in attempt on a thread of its own; false (nothing done) while one runs.
   // Any thread.
@@ -96,6 +99,7 @@ class CFirstDialog : public pages::SkinnedDialog {
   std::atomic<bool> autoSignIn_{false};
   mutable std::mutex historyMutex_;
   std::string history_;  // names joined by "|", newest first
+  bool drawerMade_ = false;  // UI thread
   mutable std::mutex attemptMutex_;
   std::uint64_t attempt_ = 0;
   bool attemptRunning_ = false;
