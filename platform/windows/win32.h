@@ -14,3 +14,13 @@
 #undef CreateDirectory
 #undef RemoveDirectory
 #undef DeleteFile
+
+namespace platform::win32 {
+
+// Sets `entry` to the export `name` of a module loaded at run time; null when it lacks it.
+template <typename Fn>
+void FindEntry(HMODULE module, const char* name, Fn& entry) {
+  entry = reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
+}
+
+}  // namespace platform::win32

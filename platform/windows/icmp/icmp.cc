@@ -24,23 +24,19 @@ struct EchoRoutines {
   bool found() const { return create != nullptr && close != nullptr && send != nullptr; }
 };
 
-template <typename Fn>
-Fn Entry(HMODULE module, const char* name) {
-  return reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
-}
-
 const EchoRoutines& Routines() {
   static const EchoRoutines routines = [] {
     EchoRoutines found;
     for (const char* module_name : {"ICMP.DLL", "iphlpapi.dll"}) {
       const HMODULE module = ::LoadLibraryA(module_name);
       if (module == nullptr) continue;
-      found = {Entry<CreateFileFn>(module, "IcmpCreateFile"), Entry<CloseHandleFn>(module, "IcmpCloseHandle"),
-               Entry<SendEchoFn>(module, "IcmpSendEcho")};
+      win32::FindEntry(module, "IcmpCreateFile", found.create);
+      win32::FindEntry(module, "IcmpCloseHandle", found.close);
+      win32::FindEntry(module, "IcmpSendEcho", found.send);
       if (found.found()) break;
     }
     if (const HMODULE helper = ::LoadLibraryA("iphlpapi.dll")) {
-      found.bestInterface = Entry<BestInterfaceFn>(helper, "GetBestInterface");
+      win32::FindEntry(helper, "GetBestInterface", found.bestInterface);
     }
     return found;
   }();

@@ -33,25 +33,20 @@ struct WinInet {
   HMODULE module = nullptr;
 };
 
-template <typename Fn>
-void Find(HMODULE module, const char* name, Fn& entry) {
-  entry = reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
-}
-
 // The library's entries; null when it cannot be loaded or lacks one. Loaded once.
 const WinInet* Library() {
   static const WinInet* const library = []() -> const WinInet* {
     static WinInet found;
     found.module = ::LoadLibraryA("wininet.dll");
     if (found.module == nullptr) return nullptr;
-    Find(found.module, "InternetOpenA", found.open);
-    Find(found.module, "InternetSetOptionA", found.setOption);
-    Find(found.module, "InternetOpenUrlA", found.openUrl);
-    Find(found.module, "InternetReadFile", found.readFile);
-    Find(found.module, "InternetCloseHandle", found.closeHandle);
-    Find(found.module, "InternetCrackUrlA", found.crackUrl);
-    Find(found.module, "InternetCombineUrlA", found.combineUrl);
-    Find(found.module, "HttpQueryInfoA", found.queryInfo);
+    win32::FindEntry(found.module, "InternetOpenA", found.open);
+    win32::FindEntry(found.module, "InternetSetOptionA", found.setOption);
+    win32::FindEntry(found.module, "InternetOpenUrlA", found.openUrl);
+    win32::FindEntry(found.module, "InternetReadFile", found.readFile);
+    win32::FindEntry(found.module, "InternetCloseHandle", found.closeHandle);
+    win32::FindEntry(found.module, "InternetCrackUrlA", found.crackUrl);
+    win32::FindEntry(found.module, "InternetCombineUrlA", found.combineUrl);
+    win32::FindEntry(found.module, "HttpQueryInfoA", found.queryInfo);
     const bool complete = found.open && found.setOption && found.openUrl && found.readFile && found.closeHandle &&
                           found.crackUrl && found.combineUrl && found.queryInfo;
     return complete ? &found : nullptr;

@@ -96,6 +96,12 @@ std::filesystem::path OwnFolder() {
   return std::filesystem::path(path).parent_path();
 }
 
+void PointServicesAt(const std::wstring& address) {
+  for (const wchar_t* name : {L"KESTRO_WEB_HOST", L"KESTRO_CONTROL_HOST", L"KESTRO_CHAT_HOST"}) {
+    SetEnvironmentVariableW(name, address.c_str());
+  }
+}
+
 Program::Program(std::wstring commandLine) {
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);

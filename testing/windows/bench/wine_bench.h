@@ -25,6 +25,9 @@ double NowMs();
 std::wstring Quoted(const std::wstring& text);
 // The folder this program stands in.
 std::filesystem::path OwnFolder();
+// The client's services (web, control, chat) at `address` ("host:port") for the programs
+// this one starts.
+void PointServicesAt(const std::wstring& address);
 
 // A program started, ended (TerminateProcess) with the programs it started when the object
 // goes.

@@ -108,10 +108,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::filesystem::path install = std::filesystem::absolute(argv[1]);
-  const std::wstring service = std::filesystem::path(argv[2]).wstring();
-  for (const wchar_t* name : {L"KESTRO_WEB_HOST", L"KESTRO_CONTROL_HOST", L"KESTRO_CHAT_HOST"}) {
-    SetEnvironmentVariableW(name, service.c_str());
-  }
+  PointServicesAt(std::filesystem::path(argv[2]).wstring());
   SetEnvironmentVariableW(L"no_proxy", L"127.0.0.1,localhost");
   Program client(Quoted((install / "Kestro.exe").wstring()));
   double ms = 0;

@@ -80,9 +80,7 @@ int main(int argc, char** argv) {
   const std::wstring skin = (install / "Skin").wstring();
   // The client's services at a loopback port where nothing listens: its update check fails
   // at once, as with no network.
-  for (const wchar_t* name : {L"KESTRO_WEB_HOST", L"KESTRO_CONTROL_HOST", L"KESTRO_CHAT_HOST"}) {
-    SetEnvironmentVariableW(name, L"127.0.0.1:9");
-  }
+  PointServicesAt(L"127.0.0.1:9");
   const std::wstring bare = Quoted((own / "ui_start_bare.exe").wstring());
   const std::wstring skinWindow = Quoted((own / "ui_skin_window.exe").wstring()) + L" " + Quoted(skin);
   const std::filesystem::path client = install / "Kestro.exe";
